@@ -1,0 +1,209 @@
+#include "cli.h"
+
+#include "core/common/data_folder.h"
+#include "core/db/database.h"
+
+#include <QMap>
+
+namespace tavrel::cli {
+
+Context::Context(QString dataOption, QString dbUrl, QTextStream& out_, QTextStream& err_)
+    : out(out_), err(err_), m_dataOption(std::move(dataOption)), m_dbUrl(std::move(dbUrl))
+{
+}
+
+QString Context::dataFolder()
+{
+    if (m_dataFolder.isEmpty()) {
+        QString error;
+        m_dataFolder = resolveDataFolder(m_dataOption, &error);
+        if (m_dataFolder.isEmpty())
+            fail(error);
+    }
+    return m_dataFolder;
+}
+
+db::Database* Context::database()
+{
+    if (!m_db) {
+        const QString folder = dataFolder();
+        if (folder.isEmpty())
+            return nullptr;
+        QString error;
+        m_db = db::Database::open(folder, m_dbUrl, &error);
+        if (!m_db)
+            fail(error);
+    }
+    return m_db.get();
+}
+
+int Context::fail(const QString& message)
+{
+    err << message << Qt::endl;
+    return Failed;
+}
+
+const QList<Command>& commands()
+{
+    static const QList<Command> list = [] {
+        QList<Command> l;
+        registerStoreCommands(l);
+        return l;
+    }();
+    return list;
+}
+
+namespace {
+
+const Option kGlobalOptions[] = {
+    {QStringLiteral("data"), QStringLiteral("DIR"),
+     QStringLiteral("папка данных (иначе $TAVREL_DATA, иначе ~/.local/share/tavrel)")},
+    {QStringLiteral("db"), QStringLiteral("URL"),
+     QStringLiteral("база PostgreSQL вместо встроенной, postgresql://пользователь@сервер:порт/база; "
+                    "пароль берётся из PGPASSWORD или ~/.pgpass")},
+};
+
+QString optionLine(const Option& o)
+{
+    QString head = QStringLiteral("  --") + o.name;
+    if (!o.value.isEmpty())
+        head += u' ' + o.value;
+    return head.leftJustified(22) + u' ' + o.help;
+}
+
+void printUsage(QTextStream& s)
+{
+    s << "Использование: tavrel-cli [--data DIR] [--db URL] КОМАНДА [ПАРАМЕТРЫ]\n\n"
+      << "Общие параметры:\n";
+    for (const Option& o : kGlobalOptions)
+        s << optionLine(o) << '\n';
+    s << "  --help                 эта справка; КОМАНДА --help: справка по команде\n\n"
+      << "Команды:\n";
+    for (const Command& c : commands())
+        s << "  " << c.name.leftJustified(20) << ' ' << c.summary << '\n';
+    s << "\nДаты пишутся дд.мм.гггг; вместо даты можно написать today или tomorrow.\n"
+      << "Код выхода: 0 выполнено, 1 ошибка, 2 неверный вызов.\n";
+    s.flush();
+}
+
+void printCommandUsage(const Command& c, QTextStream& s)
+{
+    s << "Использование: tavrel-cli [общие параметры] " << c.name;
+    for (const Option& o : c.options)
+        s << " [--" << o.name << (o.value.isEmpty() ? QString() : u' ' + o.value) << ']';
+    s << "\n\n" << c.summary << '\n';
+    if (!c.options.isEmpty()) {
+        s << "\nПараметры:\n";
+        for (const Option& o : c.options)
+            s << optionLine(o) << '\n';
+    }
+    s.flush();
+}
+
+const Command* findCommand(const QString& name)
+{
+    for (const Command& c : commands())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+const Option* findOption(const QList<Option>& options, const QString& name)
+{
+    for (const Option& o : options)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+// Reads "--name value", "--name=value" and switches from args[i]; advances i.
+// Returns false with a message for an unknown option or a missing value.
+bool takeOption(const QStringList& args, qsizetype& i, const QList<Option>& known,
+                QMap<QString, QString>& into, QString* error)
+{
+    QString name = args[i].mid(2);
+    QString value;
+    const qsizetype eq = name.indexOf(u'=');
+    const bool inlineValue = eq >= 0;
+    if (inlineValue) {
+        value = name.mid(eq + 1);
+        name.truncate(eq);
+    }
+    const Option* o = findOption(known, name);
+    if (!o) {
+        *error = QStringLiteral("Неизвестный параметр: --%1").arg(name);
+        return false;
+    }
+    if (!o->value.isEmpty() && !inlineValue) {
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("Для параметра --%1 не указано значение").arg(name);
+            return false;
+        }
+        value = args[++i];
+    } else if (o->value.isEmpty()) {
+        if (inlineValue) {
+            *error = QStringLiteral("Параметр --%1 не принимает значения").arg(name);
+            return false;
+        }
+        value = QStringLiteral("1");
+    }
+    into.insert(name, value);
+    ++i;
+    return true;
+}
+
+int usageError(const QString& message, const Command* command, QTextStream& err)
+{
+    err << message << "\n\n";
+    if (command)
+        printCommandUsage(*command, err);
+    else
+        printUsage(err);
+    return WrongUsage;
+}
+
+} // namespace
+
+int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const QList<Option> globals(std::begin(kGlobalOptions), std::end(kGlobalOptions));
+    QMap<QString, QString> global;
+    qsizetype i = 0;
+    QString error;
+    while (i < args.size() && args[i].startsWith(QStringLiteral("--"))) {
+        if (args[i] == u"--help") {
+            printUsage(out);
+            return Done;
+        }
+        if (!takeOption(args, i, globals, global, &error))
+            return usageError(error, nullptr, err);
+    }
+    if (i >= args.size())
+        return usageError(QStringLiteral("Не указана команда."), nullptr, err);
+
+    const Command* command = findCommand(args[i]);
+    if (!command)
+        return usageError(QStringLiteral("Неизвестная команда: %1").arg(args[i]), nullptr, err);
+    ++i;
+
+    QMap<QString, QString> own;
+    while (i < args.size()) {
+        if (args[i] == u"--help") {
+            printCommandUsage(*command, out);
+            return Done;
+        }
+        if (!args[i].startsWith(QStringLiteral("--")))
+            return usageError(QStringLiteral("Лишний аргумент: %1").arg(args[i]), command, err);
+        if (!takeOption(args, i, command->options, own, &error))
+            return usageError(error, command, err);
+    }
+
+    Context context(global.value(QStringLiteral("data")), global.value(QStringLiteral("db")), out,
+                    err);
+    const int status = command->run(context, own);
+    out.flush();
+    err.flush();
+    return status;
+}
+
+} // namespace tavrel::cli

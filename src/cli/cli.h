@@ -1,0 +1,67 @@
+#pragma once
+// tavrel-cli: the program's operations without a display, for scripts and scheduled work.
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+namespace tavrel::db {
+class Database;
+}
+
+namespace tavrel::cli {
+
+enum ExitCode { Done = 0, Failed = 1, WrongUsage = 2 };
+
+class Context
+{
+public:
+    Context(QString dataOption, QString dbUrl, QTextStream& out, QTextStream& err);
+
+    QTextStream& out;
+    QTextStream& err;
+
+    const QString& dbUrl() const { return m_dbUrl; }
+
+    // The data folder, resolved and created on first use; empty after a reported failure.
+    QString dataFolder();
+    // The store, opened and brought up to date on first use; null after a reported failure.
+    db::Database* database();
+
+    // Prints a message in Russian on standard error and returns Failed.
+    int fail(const QString& message);
+
+private:
+    QString m_dataOption;
+    QString m_dbUrl;
+    QString m_dataFolder;
+    std::unique_ptr<db::Database> m_db;
+};
+
+struct Option {
+    QString name;  // without the leading dashes
+    QString value; // the placeholder of its value, empty for a switch
+    QString help;
+};
+
+struct Command {
+    QString name;
+    QString summary;
+    QList<Option> options;
+    // Receives the options of the command, already checked against `options`.
+    std::function<int(Context&, const QMap<QString, QString>&)> run;
+};
+
+// Every command, in the order --help lists them.
+const QList<Command>& commands();
+
+// Each group of commands adds itself here.
+void registerStoreCommands(QList<Command>& list);
+
+// Runs the whole command line (without the program name); returns the exit status.
+int runCli(const QStringList& args, QTextStream& out, QTextStream& err);
+
+} // namespace tavrel::cli

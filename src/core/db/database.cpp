@@ -1,0 +1,208 @@
+#include "database.h"
+
+#include "upgrade.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <atomic>
+
+namespace tavrel::db {
+namespace {
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tavrel-%1").arg(++counter);
+}
+
+QString engineMessage(const QSqlError& e)
+{
+    const QString text = e.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("неизвестная ошибка") : text;
+}
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+} // namespace
+
+Database::Database(QString connectionName, std::unique_ptr<Dialect> dialect, QString location)
+    : m_connectionName(std::move(connectionName)), m_dialect(std::move(dialect)),
+      m_location(std::move(location))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase c = connection();
+        if (c.isOpen())
+            c.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+std::unique_ptr<Database> Database::finishOpen(std::unique_ptr<Database> db, QString* error)
+{
+    QSqlDatabase c = db->connection();
+    if (!c.open()) {
+        setError(error, QStringLiteral("Не удалось открыть базу данных %1: %2")
+                            .arg(db->m_location, engineMessage(c.lastError())));
+        return nullptr;
+    }
+    QString why;
+    if (!db->m_dialect->prepare(c, &why)) {
+        setError(error, QStringLiteral("Не удалось открыть базу данных %1: %2").arg(db->m_location, why));
+        return nullptr;
+    }
+    ProvBase(*db);
+    return db;
+}
+
+std::unique_ptr<Database> Database::openFile(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        setError(error, QStringLiteral("Не удалось создать папку данных %1").arg(info.absolutePath()));
+        return nullptr;
+    }
+    if (info.exists() && info.isDir()) {
+        setError(error, QStringLiteral("Не удалось открыть базу данных %1: это папка, а не файл")
+                            .arg(info.absoluteFilePath()));
+        return nullptr;
+    }
+    const QString name = nextConnectionName();
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    c.setDatabaseName(info.absoluteFilePath());
+    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    std::unique_ptr<Database> db(new Database(name, makeSqliteDialect(), info.absoluteFilePath()));
+    return finishOpen(std::move(db), error);
+}
+
+std::unique_ptr<Database> Database::openUrl(const QString& url, QString* error)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || (scheme != u"postgresql" && scheme != u"postgres")) {
+        setError(error, QStringLiteral("Неверный адрес базы данных: %1. Ожидается "
+                                       "postgresql://пользователь@сервер:порт/база")
+                            .arg(u.toString(QUrl::RemovePassword)));
+        return nullptr;
+    }
+    const QString dbName = u.path().mid(1);
+    if (dbName.isEmpty() || u.host().isEmpty()) {
+        setError(error, QStringLiteral("В адресе базы данных не указан сервер или имя базы: %1")
+                            .arg(u.toString(QUrl::RemovePassword)));
+        return nullptr;
+    }
+    const QString name = nextConnectionName();
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!c.isValid()) {
+        QSqlDatabase::removeDatabase(name);
+        setError(error, QStringLiteral("Драйвер PostgreSQL не установлен."));
+        return nullptr;
+    }
+    c.setHostName(u.host());
+    c.setPort(u.port(5432));
+    c.setDatabaseName(dbName);
+    if (!u.userName().isEmpty())
+        c.setUserName(u.userName());
+    // The password comes from PGPASSWORD or ~/.pgpass, never from the address.
+    QStringList options{QStringLiteral("connect_timeout=10")};
+    for (const auto& [key, value] : QUrlQuery(u).queryItems(QUrl::FullyDecoded))
+        if (key == u"sslmode" || key == u"application_name")
+            options << key + u'=' + value;
+    c.setConnectOptions(options.join(u';'));
+    std::unique_ptr<Database> db(
+        new Database(name, makePostgresDialect(), u.toString(QUrl::RemovePassword)));
+    return finishOpen(std::move(db), error);
+}
+
+std::unique_ptr<Database> Database::open(const QString& dataFolder, const QString& url,
+                                         QString* error)
+{
+    if (!url.isEmpty())
+        return openUrl(url, error);
+    return openFile(QDir(dataFolder).filePath(QString::fromLatin1(kFileName)), error);
+}
+
+QSqlQuery Database::run(const QString& sql, const QVariantList& values, QString* error) const
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
+        setError(error, engineMessage(q.lastError()));
+    return q;
+}
+
+std::optional<QVariant> Database::scalar(const QString& sql, const QVariantList& values,
+                                         QString* error) const
+{
+    QSqlQuery q = run(sql, values, error);
+    if (!q.isActive() || !q.next())
+        return std::nullopt;
+    return q.value(0);
+}
+
+QStringList Database::tableNames() const
+{
+    return connection().tables(QSql::Tables);
+}
+
+QStringList Database::columnNames(const QString& table) const
+{
+    const QSqlRecord rec = connection().record(table);
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    return names;
+}
+
+bool Database::beginTransaction(QString* error)
+{
+    QSqlDatabase c = connection();
+    if (c.transaction())
+        return true;
+    setError(error, engineMessage(c.lastError()));
+    return false;
+}
+
+bool Database::commit(QString* error)
+{
+    QSqlDatabase c = connection();
+    if (c.commit())
+        return true;
+    setError(error, engineMessage(c.lastError()));
+    c.rollback();
+    return false;
+}
+
+void Database::rollback()
+{
+    connection().rollback();
+}
+
+} // namespace tavrel::db

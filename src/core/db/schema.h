@@ -1,0 +1,45 @@
+#pragma once
+// The seventeen tables of the store, their columns and the indexes of the common look-ups.
+
+#include <QString>
+
+#include <span>
+
+namespace tavrel::db {
+
+enum class ColumnType {
+    Counter,  // auto-numbered key, never reused
+    Long,     // whole number
+    Text,     // text of at most `width` characters
+    LongText, // text of any length
+    Date,     // a day, no time part
+    YesNo     // never null, false by default
+};
+
+struct ColumnDef {
+    const char* name;
+    ColumnType type;
+    int width = 0; // for Text only
+};
+
+struct TableDef {
+    const char* name;
+    std::span<const ColumnDef> columns;
+};
+
+struct IndexDef {
+    const char* name;
+    const char* table;
+    std::span<const char* const> columns;
+};
+
+std::span<const TableDef> tables();
+std::span<const IndexDef> indexes();
+
+// The definition of a table, matched without regard to case; nullptr for a table we do not keep.
+const TableDef* findTable(const QString& name);
+
+// Rights columns of `Prav`, in their order.
+std::span<const char* const> rightColumns();
+
+} // namespace tavrel::db

@@ -1,0 +1,96 @@
+// The embedded store: one SQLite file in WAL mode, with case-folding text functions of our own
+// so that comparisons and LIKE treat Cyrillic letters the way they treat Latin ones.
+
+#include "dialect.h"
+#include "sqlite_text_functions.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace tavrel::db {
+namespace {
+
+class SqliteDialect final : public Dialect
+{
+public:
+    QString name() const override { return QStringLiteral("sqlite"); }
+
+    QString ident(const QString& name) const override
+    {
+        return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+
+    QString columnSql(const ColumnDef& c) const override
+    {
+        const QString n = ident(QLatin1String(c.name));
+        switch (c.type) {
+        case ColumnType::Counter:
+            return n + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+        case ColumnType::Long:
+            return n + QStringLiteral(" INTEGER");
+        case ColumnType::Text:
+            return QStringLiteral("%1 TEXT CHECK (length(%1) <= %2)").arg(n).arg(c.width);
+        case ColumnType::LongText:
+            return n + QStringLiteral(" TEXT");
+        case ColumnType::Date:
+            // ISO text of a valid day: date() gives back the same text only for such a value.
+            return QStringLiteral("%1 TEXT CHECK (%1 IS NULL OR date(%1) IS %1)").arg(n);
+        case ColumnType::YesNo:
+            return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(n);
+        }
+        return n;
+    }
+
+    bool canAddColumn(ColumnType type) const override { return type != ColumnType::Counter; }
+
+    QString likeIgnoringCase(const QString& column, const QString& param) const override
+    {
+        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(column, param);
+    }
+
+    QString russianOrder(const QString& column) const override
+    {
+        return column + QStringLiteral(" COLLATE RU");
+    }
+
+    QVariant dateValue(const QDate& date) const override
+    {
+        return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+    }
+
+    bool prepare(QSqlDatabase& connection, QString* error) override
+    {
+        const QVariant handle = connection.driver()->handle();
+        sqlite3* db = nullptr;
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            db = *static_cast<sqlite3* const*>(handle.data());
+        if (!db || !registerTextFunctions(db)) {
+            if (error)
+                *error = QStringLiteral("Не удалось подготовить базу данных SQLite.");
+            return false;
+        }
+        QSqlQuery q(connection);
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+            if (!q.exec(QLatin1String(pragma))) {
+                if (error)
+                    *error = QStringLiteral("Не удалось открыть базу данных: %1")
+                                 .arg(q.lastError().text());
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> makeSqliteDialect()
+{
+    return std::make_unique<SqliteDialect>();
+}
+
+} // namespace tavrel::db

@@ -1,0 +1,153 @@
+#include "ini_file.h"
+
+#include "core/text/cp1251.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace tavrel::settings {
+namespace {
+
+// A line of the file without its terminator, decoded.
+QString lineText(const QByteArray& raw)
+{
+    QByteArray body = raw;
+    while (body.endsWith('\n') || body.endsWith('\r'))
+        body.chop(1);
+    return text::fromCp1251(body);
+}
+
+// The section name when the line is a "[name]" heading, else a null string.
+QString sectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'[')) {
+        const qsizetype close = t.indexOf(u']');
+        if (close > 0)
+            return t.mid(1, close - 1).trimmed();
+    }
+    return {};
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// True when the line is "key=..." for the given key; the value goes to *value.
+bool keyLine(const QString& line, const QString& key, QString* value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0 || line.trimmed().startsWith(u';'))
+        return false;
+    if (!sameName(line.left(eq).trimmed(), key))
+        return false;
+    if (value)
+        *value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+QByteArray terminatorOf(const QByteArray& raw)
+{
+    if (raw.endsWith("\r\n"))
+        return "\r\n";
+    if (raw.endsWith('\n'))
+        return "\n";
+    return {};
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QList<QByteArray> IniFile::loadLines() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype nl = all.indexOf('\n', start);
+        const qsizetype end = nl < 0 ? all.size() : nl + 1;
+        lines.append(all.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+QString IniFile::read(const QString& section, const QString& key, const QString& fallback) const
+{
+    bool inSection = false;
+    for (const QByteArray& raw : loadLines()) {
+        // A lone carriage return inside a line also ends the value.
+        QString line = lineText(raw);
+        const qsizetype cr = line.indexOf(u'\r');
+        if (cr >= 0)
+            line.truncate(cr);
+        const QString heading = sectionName(line);
+        if (!heading.isNull()) {
+            inSection = sameName(heading, section);
+            continue;
+        }
+        QString value;
+        if (inSection && keyLine(line, key, &value))
+            return value;
+    }
+    return fallback;
+}
+
+bool IniFile::write(const QString& section, const QString& key, const QString& value,
+                    QString* error) const
+{
+    QList<QByteArray> lines = loadLines();
+    const QByteArray entry = text::toCp1251(QString(key + u'=' + value));
+
+    qsizetype sectionAt = -1;   // index of the heading of the wanted section
+    qsizetype lastContent = -1; // last non-blank line of that section
+    qsizetype keyAt = -1;
+    for (qsizetype i = 0; i < lines.size() && keyAt < 0; ++i) {
+        const QString line = lineText(lines[i]);
+        const QString heading = sectionName(line);
+        if (!heading.isNull()) {
+            if (sectionAt >= 0)
+                break; // the wanted section has ended
+            if (sameName(heading, section))
+                sectionAt = lastContent = i;
+            continue;
+        }
+        if (sectionAt < 0)
+            continue;
+        if (!line.trimmed().isEmpty())
+            lastContent = i;
+        if (keyLine(line, key, nullptr))
+            keyAt = i;
+    }
+
+    if (keyAt >= 0) {
+        QByteArray term = terminatorOf(lines[keyAt]);
+        lines[keyAt] = entry + (term.isEmpty() && keyAt + 1 < lines.size() ? "\r\n" : term);
+    } else if (sectionAt >= 0) {
+        if (terminatorOf(lines[lastContent]).isEmpty())
+            lines[lastContent] += "\r\n";
+        lines.insert(lastContent + 1, entry + "\r\n");
+    } else {
+        if (!lines.isEmpty() && terminatorOf(lines.last()).isEmpty())
+            lines.last() += "\r\n";
+        lines.append('[' + text::toCp1251(section) + "]\r\n");
+        lines.append(entry + "\r\n");
+    }
+
+    QSaveFile file(m_path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (const QByteArray& line : std::as_const(lines))
+        ok = ok && file.write(line) == line.size();
+    ok = ok && file.commit();
+    if (!ok && error)
+        *error = QStringLiteral("Не удалось сохранить файл настроек %1: %2")
+                     .arg(m_path, file.errorString());
+    return ok;
+}
+
+} // namespace tavrel::settings
