@@ -61,14 +61,15 @@ void Database::close()
 
 std::unique_ptr<Database> Database::finishOpen(std::unique_ptr<Database> db, QString* error)
 {
-    QSqlDatabase c = db->connection();
-    if (!c.open()) {
-        setError(error, QStringLiteral("Не удалось открыть базу данных %1: %2")
-                            .arg(db->m_location, engineMessage(c.lastError())));
-        return nullptr;
-    }
     QString why;
-    if (!db->m_dialect->prepare(c, &why)) {
+    {
+        QSqlDatabase c = db->connection();
+        if (!c.open())
+            why = engineMessage(c.lastError());
+        else
+            db->m_dialect->prepare(c, &why);
+    } // the handle must be gone before a failed store removes its connection
+    if (!why.isEmpty()) {
         setError(error, QStringLiteral("Не удалось открыть базу данных %1: %2").arg(db->m_location, why));
         return nullptr;
     }
@@ -147,8 +148,11 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& values, QString*
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    bool ok = q.prepare(sql);
-    if (ok) {
+    bool ok = false;
+    if (values.isEmpty()) {
+        // Statements without values run directly: PostgreSQL cannot prepare DDL.
+        ok = q.exec(sql);
+    } else if ((ok = q.prepare(sql))) {
         for (const QVariant& v : values)
             q.addBindValue(v);
         ok = q.exec();
@@ -174,7 +178,12 @@ QStringList Database::tableNames() const
 
 QStringList Database::columnNames(const QString& table) const
 {
-    const QSqlRecord rec = connection().record(table);
+    // Engines differ in how they match a table name's case; ask with the name as listed.
+    QString listed = table;
+    for (const QString& t : tableNames())
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            listed = t;
+    const QSqlRecord rec = connection().record(listed);
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);

@@ -48,7 +48,8 @@ public:
     // Appended to an INSERT so that it yields the new counter key where the driver cannot tell it.
     virtual QString returningKeyClause() const { return {}; }
 
-    // Connection set-up after opening: pragmas, text functions. False with a message on failure.
+    // Connection set-up after opening: pragmas, text functions. False with a message on failure;
+    // the message is never empty then.
     virtual bool prepare(QSqlDatabase& connection, QString* error) = 0;
 };
 

@@ -71,7 +71,9 @@ public:
     bool prepare(QSqlDatabase& connection, QString* error) override
     {
         QSqlQuery q(connection);
-        if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"))) {
+        // Notices ("already exists, skipping") are not for the user's terminal.
+        if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'")) ||
+            !q.exec(QStringLiteral("SET client_min_messages TO warning"))) {
             if (error)
                 *error = q.lastError().text();
             return false;

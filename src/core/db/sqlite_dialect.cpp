@@ -37,8 +37,9 @@ public:
         case ColumnType::LongText:
             return n + QStringLiteral(" TEXT");
         case ColumnType::Date:
-            // ISO text of a valid day: date() gives back the same text only for such a value.
-            return QStringLiteral("%1 TEXT CHECK (%1 IS NULL OR date(%1) IS %1)").arg(n);
+            // ISO text of a real day: only such a text survives the trip through a day number
+            // unchanged ("2009-02-30" comes back as "2009-03-02", a time part is lost).
+            return QStringLiteral("%1 TEXT CHECK (%1 IS NULL OR date(julianday(%1)) IS %1)").arg(n);
         case ColumnType::YesNo:
             return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(n);
         }

@@ -92,7 +92,7 @@ void StoreTest::newStoreHasExactlyTheTables()
     for (const char* c : {"Schet", "Fam", "Ima", "Otch", "Nomer", "Nomer2", "Nomer3", "Pass", "fio",
                           "adress", "pole1", "pole3", "s", "po", "prim", "summa", "otp"})
         QVERIFY2(ucheniki.contains(QString::fromLatin1(c), Qt::CaseInsensitive), c);
-    QCOMPARE(m_db->columnNames(QStringLiteral("Prav")).size(), 43);
+    QCOMPARE(m_db->columnNames(QStringLiteral("Prav")).size(), 3 + 41);
     QCOMPARE(m_db->columnNames(QStringLiteral("Ocen")).last().toLower(), QStringLiteral("d31"));
     if (!m_store->isPostgres()) // the embedded file keeps our spelling of every name
         QCOMPARE(m_db->columnNames(QStringLiteral("ForSms")).mid(1, 3),
