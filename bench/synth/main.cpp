@@ -46,7 +46,8 @@ int main(int argc, char* argv[])
 
     QString error;
     const QString folder = tavrel::resolveDataFolder(parser.value(data), &error);
-    auto db = folder.isEmpty() ? nullptr : tavrel::db::Database::open(folder, parser.value(url), &error);
+    auto db =
+        folder.isEmpty() ? nullptr : tavrel::db::Database::open(folder, parser.value(url), &error);
     if (!db) {
         err << error << Qt::endl;
         return 1;

@@ -12,40 +12,39 @@
 namespace tavrel::synth {
 namespace {
 
-struct Subject {
+struct Subject
+{
     const char* name;
     const char* shortName;
 };
 
 constexpr Subject kSubjects[] = {
-    {"Русский язык", "Рус"},  {"Литература", "Лит"},   {"Математика", "Мат"},
-    {"Алгебра", "Алг"},       {"Геометрия", "Геом"},   {"Физика", "Физ"},
-    {"Химия", "Хим"},         {"Биология", "Био"},     {"История", "Ист"},
-    {"География", "Гео"},     {"Английский язык", "Англ"}, {"Информатика", "Инф"},
-    {"Физкультура", "Физк"},  {"Музыка", "Муз"},
+    {"Русский язык", "Рус"}, {"Литература", "Лит"},       {"Математика", "Мат"},
+    {"Алгебра", "Алг"},      {"Геометрия", "Геом"},       {"Физика", "Физ"},
+    {"Химия", "Хим"},        {"Биология", "Био"},         {"История", "Ист"},
+    {"География", "Гео"},    {"Английский язык", "Англ"}, {"Информатика", "Инф"},
+    {"Физкультура", "Физк"}, {"Музыка", "Муз"},
 };
 
 constexpr const char* kSurnames[] = {
-    "Иванов", "Петров", "Сидоров", "Смирнов", "Кузнецов", "Попов", "Васильев", "Соколов",
-    "Михайлов", "Новиков", "Фёдоров", "Морозов", "Волков", "Алексеев", "Лебедев", "Семёнов",
-    "Егоров", "Павлов", "Козлов", "Степанов", "Николаев", "Орлов", "Андреев", "Макаров",
-    "Никитин", "Захаров", "Зайцев", "Соловьёв", "Борисов", "Яковлев", "Григорьев", "Романов",
+    "Иванов",   "Петров",  "Сидоров", "Смирнов",  "Кузнецов", "Попов",    "Васильев",  "Соколов",
+    "Михайлов", "Новиков", "Фёдоров", "Морозов",  "Волков",   "Алексеев", "Лебедев",   "Семёнов",
+    "Егоров",   "Павлов",  "Козлов",  "Степанов", "Николаев", "Орлов",    "Андреев",   "Макаров",
+    "Никитин",  "Захаров", "Зайцев",  "Соловьёв", "Борисов",  "Яковлев",  "Григорьев", "Романов",
 };
 constexpr const char* kBoys[] = {"Александр", "Дмитрий", "Максим", "Сергей", "Андрей", "Алексей",
-                                 "Артём", "Илья", "Кирилл", "Михаил", "Никита", "Иван"};
-constexpr const char* kGirls[] = {"Анна", "Мария", "Елена", "Дарья", "Алина", "Ирина",
+                                 "Артём",     "Илья",    "Кирилл", "Михаил", "Никита", "Иван"};
+constexpr const char* kGirls[] = {"Анна",      "Мария",  "Елена", "Дарья", "Алина",    "Ирина",
                                   "Екатерина", "Полина", "Ольга", "Софья", "Виктория", "Юлия"};
-constexpr const char* kFathers[] = {"Александров", "Дмитриев", "Сергеев", "Андреев", "Иванов",
-                                    "Михайлов", "Николаев", "Петров"};
+constexpr const char* kFathers[] = {"Александров", "Дмитриев", "Сергеев",  "Андреев",
+                                    "Иванов",      "Михайлов", "Николаев", "Петров"};
 constexpr const char* kTariffs[] = {"Первый", "Второй", "Третий"};
 constexpr const char* kNotes[] = {"Контрольная работа", "Самостоятельная работа", "Ответ у доски",
                                   "Диктант", "Домашняя работа"};
 constexpr const char* kCarriers[] = {"Модем", "Связь-1", "Связь-2"};
 constexpr const char* kMessages[] = {
-    "Родительское собрание в пятницу в 18:00.",
-    "Не выполнил домашнее задание по математике.",
-    "Завтра экскурсия, нужна сменная обувь.",
-    "Опоздал на первый урок.",
+    "Родительское собрание в пятницу в 18:00.", "Не выполнил домашнее задание по математике.",
+    "Завтра экскурсия, нужна сменная обувь.",   "Опоздал на первый урок.",
     "Отлично выступил на олимпиаде!",
 };
 constexpr const char* kHomework[] = {"§12, упр. 3", "с. 45, № 7-9", "выучить стихотворение",
@@ -58,20 +57,28 @@ public:
     explicit Random(quint64 seed) : m_engine(seed) {}
     int below(int n) { return n <= 0 ? 0 : int(m_engine() % quint64(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T, std::size_t N> const T& pick(const T (&items)[N]) { return items[below(int(N))]; }
+    template <typename T, std::size_t N> const T& pick(const T (&items)[N])
+    {
+        return items[below(int(N))];
+    }
 
 private:
     std::mt19937_64 m_engine;
 };
 
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+QString s(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
-struct ClassRef {
+struct ClassRef
+{
     QString scho;
     QString klass;
 };
 
-struct Pupil {
+struct Pupil
+{
     qint64 key;
     int classIndex;
 };
@@ -119,7 +126,9 @@ private:
             ok = ok && check(notes, notes.append({s(n)}));
         db::RowWriter carriers(m_db, "operators", {"Operator", "Nastr"});
         for (const char* c : kCarriers)
-            ok = ok && check(carriers, carriers.append({s(c), c == kCarriers[0] ? s("Модем") : s("@sms.example")}));
+            ok = ok &&
+                 check(carriers,
+                       carriers.append({s(c), c == kCarriers[0] ? s("Модем") : s("@sms.example")}));
         db::RowWriter teachers(m_db, "vosp", {"vosp", "telmob", "special"});
         for (int i = 0; i < 12; ++i) {
             const QString name = s(m_rnd.pick(kSurnames)) + u'а' + u' ' + s(m_rnd.pick(kGirls));
@@ -127,8 +136,8 @@ private:
         }
         db::RowWriter schools(m_db, "Scho", {"Scho", "tip", "director"});
         for (int i = 1; i <= m_size.schools; ++i)
-            ok = ok && check(schools, schools.append({QStringLiteral("Школа № %1").arg(i), s("Средняя"),
-                                                      s(m_rnd.pick(kSurnames))}));
+            ok = ok && check(schools, schools.append({QStringLiteral("Школа № %1").arg(i),
+                                                      s("Средняя"), s(m_rnd.pick(kSurnames))}));
         return ok;
     }
 
@@ -149,8 +158,9 @@ private:
                 for (int dn = 1; dn <= 6 && ok; ++dn) {
                     for (int por = 1; por <= 5 && ok; ++por) {
                         const Subject& sub = m_rnd.pick(kSubjects);
-                        ok = check(ras, ras.append({m_classes.last().scho, name, dn, por, s(sub.name),
-                                                    s(sub.shortName), s(m_rnd.pick(kSurnames))}));
+                        ok = check(ras,
+                                   ras.append({m_classes.last().scho, name, dn, por, s(sub.name),
+                                               s(sub.shortName), s(m_rnd.pick(kSurnames))}));
                         ++m_counts.lessons;
                     }
                 }
@@ -176,19 +186,23 @@ private:
                 fam += u'а';
             const QString father = s(m_rnd.pick(kFathers));
             // About one pupil in ten is a sibling who shares the previous pupil's number.
-            const QString number = !sharedNumber.isEmpty() && m_rnd.chance(10) ? sharedNumber : phone();
+            const QString number =
+                !sharedNumber.isEmpty() && m_rnd.chance(10) ? sharedNumber : phone();
             sharedNumber = number;
             const QDate paidFrom(2026, 9, 1);
-            const QDate paidUntil = m_rnd.chance(85) ? QDate(2027, 5, 31) : m_lastDay.addDays(-m_rnd.below(60));
-            ok = check(w, w.append({m_classes[classIndex].scho, m_classes[classIndex].klass, fam,
-                                    s(girl ? m_rnd.pick(kGirls) : m_rnd.pick(kBoys)),
-                                    father + (girl ? s("на") : s("ич")), number,
-                                    m_rnd.chance(30) ? phone() : QString(),
-                                    QStringLiteral("ID%1").arg(100000 + i),
-                                    m_rnd.chance(20) ? QStringLiteral("parent%1@mail.example").arg(i) : QString(),
-                                    s(m_rnd.pick(kCarriers)), s(m_rnd.pick(kTariffs)),
-                                    fam + u' ' + s(m_rnd.pick(kBoys)), paidFrom, paidUntil,
-                                    QString::number(m_rnd.below(500))}));
+            const QDate paidUntil =
+                m_rnd.chance(85) ? QDate(2027, 5, 31) : m_lastDay.addDays(-m_rnd.below(60));
+            ok =
+                check(w, w.append({m_classes[classIndex].scho, m_classes[classIndex].klass, fam,
+                                   s(girl ? m_rnd.pick(kGirls) : m_rnd.pick(kBoys)),
+                                   father + (girl ? s("на") : s("ич")), number,
+                                   m_rnd.chance(30) ? phone() : QString(),
+                                   QStringLiteral("ID%1").arg(100000 + i),
+                                   m_rnd.chance(20) ? QStringLiteral("parent%1@mail.example").arg(i)
+                                                    : QString(),
+                                   s(m_rnd.pick(kCarriers)), s(m_rnd.pick(kTariffs)),
+                                   fam + u' ' + s(m_rnd.pick(kBoys)), paidFrom, paidUntil,
+                                   QString::number(m_rnd.below(500))}));
             m_pupils.append({w.lastKey(), classIndex});
             ++m_counts.pupils;
         }
@@ -197,7 +211,8 @@ private:
 
     bool records()
     {
-        db::RowWriter grades(m_db, "Base", {"Ssil", "Scho", "Klass", "Data", "Predmet", "Ocenka", "Prim", "Otp"});
+        db::RowWriter grades(m_db, "Base",
+                             {"Ssil", "Scho", "Klass", "Data", "Predmet", "Ocenka", "Prim", "Otp"});
         db::RowWriter messages(m_db, "Mess", {"Ssil", "Scho", "Klass", "Data", "Mess", "Otp"});
         db::RowWriter homework(m_db, "DZ", {"Ssil", "Scho", "Klass", "Data", "DZ", "PrKn", "Otp"});
         bool ok = grades.isReady() && messages.isReady() && homework.isReady();
@@ -207,25 +222,32 @@ private:
             for (int g = 0; g < m_size.gradesPerPupil && ok; ++g) {
                 const int dayIndex = m_rnd.below(dayCount);
                 const int r = m_rnd.below(100);
-                const QString grade = r < 4 ? s("H") : QString::number(1 + m_rnd.below(12)) + (r % 7 == 0 ? s("-") : QString());
+                const QString grade = r < 4 ? s("H")
+                                            : QString::number(1 + m_rnd.below(12)) +
+                                                  (r % 7 == 0 ? s("-") : QString());
                 // Records of the last week are still to be reported.
                 const bool sent = dayIndex < dayCount - 6;
-                ok = check(grades, grades.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
-                                                  s(m_rnd.pick(kSubjects).name), grade,
-                                                  m_rnd.chance(15) ? s(m_rnd.pick(kNotes)) : QString(), sent}));
+                ok = check(
+                    grades,
+                    grades.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
+                                   s(m_rnd.pick(kSubjects).name), grade,
+                                   m_rnd.chance(15) ? s(m_rnd.pick(kNotes)) : QString(), sent}));
                 ++m_counts.grades;
             }
             for (int m = 0; m < m_size.messagesPerPupil && ok; ++m) {
                 const int dayIndex = m_rnd.below(dayCount);
-                ok = check(messages, messages.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
-                                                      s(m_rnd.pick(kMessages)), dayIndex < dayCount - 6}));
+                ok = check(messages,
+                           messages.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
+                                            s(m_rnd.pick(kMessages)), dayIndex < dayCount - 6}));
                 ++m_counts.messages;
             }
             for (int h = 0; h < m_size.homeworkPerPupil && ok; ++h) {
                 const int dayIndex = m_rnd.below(dayCount);
-                ok = check(homework, homework.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
-                                                      s(m_rnd.pick(kHomework)), s(m_rnd.pick(kSubjects).shortName),
-                                                      dayIndex < dayCount - 6}));
+                ok =
+                    check(homework, homework.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
+                                                     s(m_rnd.pick(kHomework)),
+                                                     s(m_rnd.pick(kSubjects).shortName),
+                                                     dayIndex < dayCount - 6}));
                 ++m_counts.homework;
             }
             if (!ok)
@@ -258,7 +280,8 @@ std::optional<SchoolSize> namedSize(const QString& name)
     return std::nullopt;
 }
 
-bool generate(db::Database& db, const SchoolSize& size, quint64 seed, Counts* counts, QString* error)
+bool generate(db::Database& db, const SchoolSize& size, quint64 seed, Counts* counts,
+              QString* error)
 {
     db::Transaction tx(db);
     if (!tx.isOpen()) {

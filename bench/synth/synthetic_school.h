@@ -12,12 +12,13 @@ class Database;
 
 namespace tavrel::synth {
 
-struct SchoolSize {
+struct SchoolSize
+{
     int schools = 1;
     int classesPerSchool = 11;
-    int pupils = 300;            // in all schools together
-    int days = 42;               // calendar days of records, ending on `lastDay`
-    int gradesPerPupil = 30;     // spread over the school days of the span
+    int pupils = 300;        // in all schools together
+    int days = 42;           // calendar days of records, ending on `lastDay`
+    int gradesPerPupil = 30; // spread over the school days of the span
     int messagesPerPupil = 2;
     int homeworkPerPupil = 4;
 };
@@ -26,7 +27,8 @@ struct SchoolSize {
 // 1,000,000 grade rows); nothing for an unknown name.
 std::optional<SchoolSize> namedSize(const QString& name);
 
-struct Counts {
+struct Counts
+{
     qint64 pupils = 0;
     qint64 grades = 0;
     qint64 messages = 0;

@@ -2,6 +2,7 @@
 
 #include "core/common/data_folder.h"
 #include "core/db/database.h"
+#include "core/text/dates.h"
 
 #include <QMap>
 
@@ -43,6 +44,16 @@ int Context::fail(const QString& message)
     return Failed;
 }
 
+QDate parseDateArgument(const QString& text, const QDate& today)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"today")
+        return today;
+    if (t == u"tomorrow")
+        return today.addDays(1);
+    return text::parseFullDate(t);
+}
+
 const QList<Command>& commands()
 {
     static const QList<Command> list = [] {
@@ -59,8 +70,9 @@ const Option kGlobalOptions[] = {
     {QStringLiteral("data"), QStringLiteral("DIR"),
      QStringLiteral("папка данных (иначе $TAVREL_DATA, иначе ~/.local/share/tavrel)")},
     {QStringLiteral("db"), QStringLiteral("URL"),
-     QStringLiteral("база PostgreSQL вместо встроенной, postgresql://пользователь@сервер:порт/база; "
-                    "пароль берётся из PGPASSWORD или ~/.pgpass")},
+     QStringLiteral(
+         "база PostgreSQL вместо встроенной, postgresql://пользователь@сервер:порт/база; "
+         "пароль берётся из PGPASSWORD или ~/.pgpass")},
 };
 
 QString optionLine(const Option& o)

@@ -1,6 +1,7 @@
 #pragma once
 // tavrel-cli: the program's operations without a display, for scripts and scheduled work.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -41,19 +42,24 @@ private:
     std::unique_ptr<db::Database> m_db;
 };
 
-struct Option {
+struct Option
+{
     QString name;  // without the leading dashes
     QString value; // the placeholder of its value, empty for a switch
     QString help;
 };
 
-struct Command {
+struct Command
+{
     QString name;
     QString summary;
     QList<Option> options;
     // Receives the options of the command, already checked against `options`.
     std::function<int(Context&, const QMap<QString, QString>&)> run;
 };
+
+// A date as commands take it: "dd.mm.yyyy", "today" or "tomorrow"; invalid otherwise.
+QDate parseDateArgument(const QString& text, const QDate& today = QDate::currentDate());
 
 // Every command, in the order --help lists them.
 const QList<Command>& commands();

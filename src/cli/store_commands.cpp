@@ -24,8 +24,8 @@ int runInit(Context& ctx, const QMap<QString, QString>&)
 
 qint64 countRows(const db::Database& store, const QString& table, bool* ok)
 {
-    const auto n = store.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM %1").arg(store.dialect().ident(table)));
+    const auto n =
+        store.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(store.dialect().ident(table)));
     *ok = n.has_value();
     return n ? n->toLongLong() : 0;
 }
@@ -45,10 +45,10 @@ int runInfo(Context& ctx, const QMap<QString, QString>& options)
             return ctx.fail(QStringLiteral("В базе нет таблицы %1.").arg(name));
         if (name == u"Ucheniki")
             pupils = rows;
-        tables.append(QJsonObject{{QStringLiteral("name"), name},
-                                  {QStringLiteral("rows"), rows},
-                                  {QStringLiteral("columns"),
-                                   QJsonArray::fromStringList(store->columnNames(name))}});
+        tables.append(QJsonObject{
+            {QStringLiteral("name"), name},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("columns"), QJsonArray::fromStringList(store->columnNames(name))}});
     }
     const QString total = QStringLiteral(" Всего в базе: %1").arg(pupils);
     if (options.contains(QStringLiteral("json"))) {
@@ -76,10 +76,11 @@ void registerStoreCommands(QList<Command>& list)
                     QStringLiteral("создать базу данных или обновить её таблицы и столбцы"),
                     {},
                     runInit};
-    list << Command{QStringLiteral("info"),
-                    QStringLiteral("показать базу, её таблицы с числом строк и число учеников"),
-                    {{QStringLiteral("json"), QString(), QStringLiteral("вывести один документ JSON")}},
-                    runInfo};
+    list << Command{
+        QStringLiteral("info"),
+        QStringLiteral("показать базу, её таблицы с числом строк и число учеников"),
+        {{QStringLiteral("json"), QString(), QStringLiteral("вывести один документ JSON")}},
+        runInfo};
 }
 
 } // namespace tavrel::cli

@@ -19,13 +19,13 @@ private:
     static QString fingerprint(db::Database& db)
     {
         QStringList parts;
-        for (const char* sql : {"SELECT COUNT(*) FROM Ucheniki", "SELECT COUNT(*) FROM Base",
-                                "SELECT COUNT(*) FROM Mess", "SELECT COUNT(*) FROM DZ",
-                                "SELECT COUNT(*) FROM Ras", "SELECT COUNT(*) FROM Predmets",
-                                "SELECT COUNT(DISTINCT Nomer) FROM Ucheniki",
-                                "SELECT MIN(Fam || Ima || Nomer) FROM Ucheniki",
-                                "SELECT COUNT(*) FROM Base WHERE NOT Otp",
-                                "SELECT COUNT(*) FROM Base WHERE Prim IS NOT NULL AND Prim <> ''"})
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM Ucheniki", "SELECT COUNT(*) FROM Base",
+              "SELECT COUNT(*) FROM Mess", "SELECT COUNT(*) FROM DZ", "SELECT COUNT(*) FROM Ras",
+              "SELECT COUNT(*) FROM Predmets", "SELECT COUNT(DISTINCT Nomer) FROM Ucheniki",
+              "SELECT MIN(Fam || Ima || Nomer) FROM Ucheniki",
+              "SELECT COUNT(*) FROM Base WHERE NOT Otp",
+              "SELECT COUNT(*) FROM Base WHERE Prim IS NOT NULL AND Prim <> ''"})
             parts << db.scalar(QLatin1String(sql)).value_or(QVariant()).toString();
         return parts.join(u'|');
     }

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct Run {
+struct Run
+{
     int status = -1;
     QString out;
     QString err;
@@ -23,7 +24,8 @@ Run cli(const QStringList& args)
     if (!p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -77,9 +79,11 @@ void CliTest::usageErrors_data()
     QTest::newRow("command help") << QStringList{"info", "--help"} << 0 << "--json";
     QTest::newRow("no command") << QStringList{} << 2 << "Не указана команда.";
     QTest::newRow("unknown command") << QStringList{"fly"} << 2 << "Неизвестная команда: fly";
-    QTest::newRow("unknown option") << QStringList{"info", "--xml"} << 2 << "Неизвестный параметр: --xml";
+    QTest::newRow("unknown option")
+        << QStringList{"info", "--xml"} << 2 << "Неизвестный параметр: --xml";
     QTest::newRow("missing value") << QStringList{"--data"} << 2 << "не указано значение";
-    QTest::newRow("stray argument") << QStringList{"info", "extra"} << 2 << "Лишний аргумент: extra";
+    QTest::newRow("stray argument")
+        << QStringList{"info", "extra"} << 2 << "Лишний аргумент: extra";
 }
 
 void CliTest::usageErrors()

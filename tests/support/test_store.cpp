@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 
 namespace tavrel::test {
 namespace {
@@ -17,18 +18,16 @@ QString adminUrl()
 }
 
 // Runs statements on a connection to the given PostgreSQL database of the test server.
-bool onServer(const QString& database, const QStringList& statements, QString* error)
+// Runs statements on a plain connection of its own, outside the store's upgrade.
+bool execOn(const QString& driver, const std::function<void(QSqlDatabase&)>& configure,
+            const QStringList& statements, QString* error)
 {
     static std::atomic<int> n{0};
-    const QString name = QStringLiteral("test-admin-%1").arg(++n);
+    const QString name = QStringLiteral("test-raw-%1").arg(++n);
     bool ok = true;
     {
-        const QUrl u(adminUrl());
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        c.setHostName(u.host());
-        c.setPort(u.port(5432));
-        c.setUserName(u.userName());
-        c.setDatabaseName(database);
+        QSqlDatabase c = QSqlDatabase::addDatabase(driver, name);
+        configure(c);
         ok = c.open();
         QSqlQuery q(c);
         for (const QString& s : statements)
@@ -39,6 +38,20 @@ bool onServer(const QString& database, const QStringList& statements, QString* e
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+bool onServer(const QString& database, const QStringList& statements, QString* error)
+{
+    const QUrl u(adminUrl());
+    return execOn(
+        QStringLiteral("QPSQL"),
+        [&](QSqlDatabase& c) {
+            c.setHostName(u.host());
+            c.setPort(u.port(5432));
+            c.setUserName(u.userName());
+            c.setDatabaseName(database);
+        },
+        statements, error);
 }
 
 } // namespace
@@ -53,7 +66,8 @@ TestStore::TestStore() : m_postgres(engineUnderTest() == u"postgresql")
     m_folderPath = m_dir.path();
     if (m_postgres) {
         static std::atomic<int> n{0};
-        m_dbName = QStringLiteral("tavrel_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
+        m_dbName =
+            QStringLiteral("tavrel_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
         QUrl u(adminUrl());
         u.setPath(u'/' + m_dbName);
         m_url = u.toString();
@@ -64,7 +78,8 @@ TestStore::~TestStore()
 {
     if (m_postgres && !m_dbName.isEmpty())
         onServer(QStringLiteral("postgres"),
-                 {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_dbName)}, nullptr);
+                 {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_dbName)},
+                 nullptr);
 }
 
 bool TestStore::ensureServerDatabase(QString* error)
@@ -75,10 +90,10 @@ bool TestStore::ensureServerDatabase(QString* error)
         return false;
     }
     if (!m_created)
-        m_created = onServer(QStringLiteral("postgres"),
-                             {QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
-                                  .arg(m_dbName)},
-                             error);
+        m_created = onServer(
+            QStringLiteral("postgres"),
+            {QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_dbName)},
+            error);
     return m_created;
 }
 
@@ -93,24 +108,12 @@ std::unique_ptr<db::Database> TestStore::open(QString* error)
 
 bool TestStore::rawExec(const QStringList& statements, QString* error)
 {
-    if (m_postgres) {
+    if (m_postgres)
         return ensureServerDatabase(error) && onServer(m_dbName, statements, error);
-    }
-    const QString name = QStringLiteral("test-raw");
-    bool ok = true;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.setDatabaseName(m_folderPath + QStringLiteral("/SmsBase.sqlite"));
-        ok = c.open();
-        QSqlQuery q(c);
-        for (const QString& s : statements)
-            ok = ok && q.exec(s);
-        if (!ok && error)
-            *error = q.lastError().text();
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    const QString file = m_folderPath + QStringLiteral("/SmsBase.sqlite");
+    return execOn(
+        QStringLiteral("QSQLITE"), [&](QSqlDatabase& c) { c.setDatabaseName(file); }, statements,
+        error);
 }
 
 } // namespace tavrel::test

@@ -43,3 +43,18 @@ private:
 QString engineUnderTest();
 
 } // namespace tavrel::test
+
+// Opens a fresh store into the unique_ptr `db` (declared by the caller), skipping the test when it
+// runs on PostgreSQL without a server, and failing it when the store cannot be opened.
+#define TAVREL_OPEN_TEST_STORE(store, db)                                                          \
+    do {                                                                                           \
+        QString openError_;                                                                        \
+        db = (store).open(&openError_);                                                            \
+        if (!db && (store).isPostgres() && qEnvironmentVariableIsEmpty("TAVREL_TEST_PG"))          \
+            QSKIP("TAVREL_TEST_PG is not set; scripts/test starts a server and sets it");          \
+        QVERIFY2(db, qPrintable(openError_));                                                      \
+    } while (false)
+
+namespace tavrel::test {
+
+} // namespace tavrel::test

@@ -70,7 +70,8 @@ std::unique_ptr<Database> Database::finishOpen(std::unique_ptr<Database> db, QSt
             db->m_dialect->prepare(c, &why);
     } // the handle must be gone before a failed store removes its connection
     if (!why.isEmpty()) {
-        setError(error, QStringLiteral("Не удалось открыть базу данных %1: %2").arg(db->m_location, why));
+        setError(error,
+                 QStringLiteral("Не удалось открыть базу данных %1: %2").arg(db->m_location, why));
         return nullptr;
     }
     ProvBase(*db);
@@ -81,7 +82,8 @@ std::unique_ptr<Database> Database::openFile(const QString& path, QString* error
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
-        setError(error, QStringLiteral("Не удалось создать папку данных %1").arg(info.absolutePath()));
+        setError(error,
+                 QStringLiteral("Не удалось создать папку данных %1").arg(info.absolutePath()));
         return nullptr;
     }
     if (info.exists() && info.isDir()) {

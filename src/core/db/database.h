@@ -39,7 +39,8 @@ public:
 
     // Runs one statement with its values bound in order. On failure the returned query is
     // inactive and *error holds the engine's message.
-    QSqlQuery run(const QString& sql, const QVariantList& values = {}, QString* error = nullptr) const;
+    QSqlQuery run(const QString& sql, const QVariantList& values = {},
+                  QString* error = nullptr) const;
 
     // The first column of the first row, or nothing when the query fails or yields no row.
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& values = {},

@@ -9,7 +9,8 @@ QString Dialect::createTableSql(const TableDef& table) const
     QStringList cols;
     for (const ColumnDef& c : table.columns)
         cols << columnSql(c);
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(ident(QLatin1String(table.name)), cols.join(u", "));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(ident(QLatin1String(table.name)), cols.join(u", "));
 }
 
 QString Dialect::addColumnSql(const QString& table, const ColumnDef& column) const

@@ -89,9 +89,9 @@ public:
 private:
     QString folded(const QString& expr) const
     {
-        return m_russianCollation.isEmpty()
-                   ? expr
-                   : QStringLiteral("CAST(%1 AS text) COLLATE \"%2\"").arg(expr, m_russianCollation);
+        return m_russianCollation.isEmpty() ? expr
+                                            : QStringLiteral("CAST(%1 AS text) COLLATE \"%2\"")
+                                                  .arg(expr, m_russianCollation);
     }
 
     QString m_russianCollation;

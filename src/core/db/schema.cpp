@@ -11,58 +11,64 @@ constexpr ColumnDef text(const char* name, int width = 255)
 {
     return {name, T::Text, width};
 }
-constexpr ColumnDef counter(const char* name) { return {name, T::Counter}; }
-constexpr ColumnDef yesNo(const char* name) { return {name, T::YesNo}; }
+constexpr ColumnDef counter(const char* name)
+{
+    return {name, T::Counter};
+}
+constexpr ColumnDef yesNo(const char* name)
+{
+    return {name, T::YesNo};
+}
 
 constexpr ColumnDef kUcheniki[] = {
-    counter("Schet"), text("Scho"),   text("Klass"),    text("Fam"),    text("Ima"),
-    text("Otch"),     text("Nomer"),  text("Nomer2"),   text("Nomer3"), text("Pass"),
-    text("Email"),    text("Operator"), text("Tarif"),  text("fio"),    text("adress"),
-    text("pole1"),    text("pole2"),  text("pole3"),    {"s", T::Date}, {"po", T::Date},
+    counter("Schet"), text("Scho"),      text("Klass"),  text("Fam"),    text("Ima"),
+    text("Otch"),     text("Nomer"),     text("Nomer2"), text("Nomer3"), text("Pass"),
+    text("Email"),    text("Operator"),  text("Tarif"),  text("fio"),    text("adress"),
+    text("pole1"),    text("pole2"),     text("pole3"),  {"s", T::Date}, {"po", T::Date},
     text("prim"),     text("summa", 10), yesNo("otp"),
 };
 
 constexpr ColumnDef kBase[] = {
-    counter("Schet"), {"Ssil", T::Long}, text("Scho"),     text("Klass"), {"Data", T::Date},
-    text("Predmet"),  text("Ocenka", 3), text("Prim"),     yesNo("Otp"),
+    counter("Schet"), {"Ssil", T::Long}, text("Scho"), text("Klass"), {"Data", T::Date},
+    text("Predmet"),  text("Ocenka", 3), text("Prim"), yesNo("Otp"),
 };
 
 constexpr ColumnDef kMess[] = {
-    counter("Schet"), {"Ssil", T::Long}, text("Scho"), text("Klass"),
+    counter("Schet"),  {"Ssil", T::Long},     text("Scho"), text("Klass"),
     {"Data", T::Date}, {"Mess", T::LongText}, yesNo("Otp"),
 };
 
 constexpr ColumnDef kDZ[] = {
-    counter("Schet"),  {"Ssil", T::Long}, text("Scho"), text("Klass"),
+    counter("Schet"),  {"Ssil", T::Long},   text("Scho"), text("Klass"),
     {"Data", T::Date}, {"DZ", T::LongText}, text("PrKn"), yesNo("Otp"),
 };
 
 constexpr ColumnDef kRas[] = {
-    counter("Schet"), text("Scho"),    text("Klass"), {"dn", T::Long}, {"por", T::Long},
-    text("predmet"),  text("prkn"),    text("vosp"),  text("zad"),
+    counter("Schet"), text("Scho"), text("Klass"), {"dn", T::Long}, {"por", T::Long},
+    text("predmet"),  text("prkn"), text("vosp"),  text("zad"),
 };
 
 constexpr ColumnDef kOcen[] = {
-    counter("Schet"), {"ssil", T::Long}, text("scho"), text("klass"), text("fam"), text("ima"),
-    text("otch"), text("predmet"), {"po", T::Date},
-    text("d1"),  text("d2"),  text("d3"),  text("d4"),  text("d5"),  text("d6"),  text("d7"),
-    text("d8"),  text("d9"),  text("d10"), text("d11"), text("d12"), text("d13"), text("d14"),
-    text("d15"), text("d16"), text("d17"), text("d18"), text("d19"), text("d20"), text("d21"),
-    text("d22"), text("d23"), text("d24"), text("d25"), text("d26"), text("d27"), text("d28"),
-    text("d29"), text("d30"), text("d31"),
+    counter("Schet"), {"ssil", T::Long}, text("scho"),    text("klass"), text("fam"), text("ima"),
+    text("otch"),     text("predmet"),   {"po", T::Date}, text("d1"),    text("d2"),  text("d3"),
+    text("d4"),       text("d5"),        text("d6"),      text("d7"),    text("d8"),  text("d9"),
+    text("d10"),      text("d11"),       text("d12"),     text("d13"),   text("d14"), text("d15"),
+    text("d16"),      text("d17"),       text("d18"),     text("d19"),   text("d20"), text("d21"),
+    text("d22"),      text("d23"),       text("d24"),     text("d25"),   text("d26"), text("d27"),
+    text("d28"),      text("d29"),       text("d30"),     text("d31"),
 };
 
 constexpr ColumnDef kOtch[] = {
-    counter("Schet"), text("klass"), text("fam"), text("ima"), text("tel"),
-    {"mess", T::LongText}, text("pass"), text("otp"), text("Col", 2), yesNo("tr"),
-    text("Status"),
+    counter("Schet"), text("klass"),         text("fam"),    text("ima"),
+    text("tel"),      {"mess", T::LongText}, text("pass"),   text("otp"),
+    text("Col", 2),   yesNo("tr"),           text("Status"),
 };
 
 constexpr const char* kRights[] = {
-    "gu",  "goo", "gp",  "rz",  "otp", "sk",  "sp",  "so",  "ot",  "sot", "bez",
-    "safe", "load", "gu1", "gu2", "gu3", "gu4", "gu5", "gu6", "gu7", "gu8", "gu9",
+    "gu",   "goo",  "gp",   "rz",  "otp", "sk",  "sp",  "so",  "ot",  "sot", "bez",
+    "safe", "load", "gu1",  "gu2", "gu3", "gu4", "gu5", "gu6", "gu7", "gu8", "gu9",
     "gu10", "gu11", "gu12", "go1", "go2", "gp1", "gp2", "gp3", "gp4", "gp5", "rz1",
-    "rz2", "rz3", "rz4", "rz5", "op", "op1", "op2", "psg",
+    "rz2",  "rz3",  "rz4",  "rz5", "op",  "op1", "op2", "psg",
 };
 static_assert(std::size(kRights) == 41);
 
@@ -77,14 +83,14 @@ constexpr auto kPrav = [] {
 }();
 
 constexpr ColumnDef kForSms[] = {
-    counter("Schet"), text("Zag"),     yesNo("DataMess"), yesNo("Klass"), yesNo("DatBas"),
-    yesNo("Fam"),     yesNo("Ima"),    yesNo("Otch"),     yesNo("Fam1"),  yesNo("Ima1"),
-    yesNo("Otch1"),   yesNo("Poln"),   yesNo("KrDat"),    yesNo("God"),   yesNo("OtdS"),
+    counter("Schet"), text("Zag"),   yesNo("DataMess"), yesNo("Klass"), yesNo("DatBas"),
+    yesNo("Fam"),     yesNo("Ima"),  yesNo("Otch"),     yesNo("Fam1"),  yesNo("Ima1"),
+    yesNo("Otch1"),   yesNo("Poln"), yesNo("KrDat"),    yesNo("God"),   yesNo("OtdS"),
 };
 
 constexpr ColumnDef kEmail[] = {
-    counter("Schet"), text("email"), text("smtp"), text("pop"), text("login"),
-    text("password"), text("tema"), yesNo("modem"), yesNo("trans"),
+    counter("Schet"), text("email"), text("smtp"),   text("pop"),    text("login"),
+    text("password"), text("tema"),  yesNo("modem"), yesNo("trans"),
 };
 
 constexpr ColumnDef kKlass[] = {
@@ -102,11 +108,11 @@ constexpr ColumnDef kPrim[] = {counter("Schet"), text("Prim")};
 constexpr ColumnDef kShab[] = {counter("Schet"), text("Shab")};
 
 constexpr TableDef kTables[] = {
-    {"Ucheniki", kUcheniki}, {"Base", kBase},   {"Mess", kMess},         {"DZ", kDZ},
-    {"Ras", kRas},           {"Ocen", kOcen},   {"Otch", kOtch},         {"Prav", kPrav},
-    {"ForSms", kForSms},     {"email", kEmail}, {"Klass", kKlass},       {"Scho", kScho},
-    {"vosp", kVosp},         {"Predmets", kPredmets}, {"operators", kOperators},
-    {"Prim", kPrim},         {"Shab", kShab},
+    {"Ucheniki", kUcheniki}, {"Base", kBase},         {"Mess", kMess},           {"DZ", kDZ},
+    {"Ras", kRas},           {"Ocen", kOcen},         {"Otch", kOtch},           {"Prav", kPrav},
+    {"ForSms", kForSms},     {"email", kEmail},       {"Klass", kKlass},         {"Scho", kScho},
+    {"vosp", kVosp},         {"Predmets", kPredmets}, {"operators", kOperators}, {"Prim", kPrim},
+    {"Shab", kShab},
 };
 static_assert(std::size(kTables) == 17);
 
@@ -118,19 +124,32 @@ constexpr const char* kPass[] = {"Pass"};
 constexpr const char* kSchoKlassDn[] = {"Scho", "Klass", "dn"};
 
 constexpr IndexDef kIndexes[] = {
-    {"ix_base_ssil_data", "Base", kSsilData},     {"ix_base_otp_data", "Base", kOtpData},
-    {"ix_mess_ssil_data", "Mess", kSsilData},     {"ix_mess_otp_data", "Mess", kOtpData},
-    {"ix_dz_ssil_data", "DZ", kSsilData},         {"ix_dz_otp_data", "DZ", kOtpData},
+    {"ix_base_ssil_data", "Base", kSsilData},
+    {"ix_base_otp_data", "Base", kOtpData},
+    {"ix_mess_ssil_data", "Mess", kSsilData},
+    {"ix_mess_otp_data", "Mess", kOtpData},
+    {"ix_dz_ssil_data", "DZ", kSsilData},
+    {"ix_dz_otp_data", "DZ", kOtpData},
     {"ix_ucheniki_klass_fam", "Ucheniki", kKlassFam},
-    {"ix_ucheniki_nomer", "Ucheniki", kNomer},    {"ix_ucheniki_pass", "Ucheniki", kPass},
+    {"ix_ucheniki_nomer", "Ucheniki", kNomer},
+    {"ix_ucheniki_pass", "Ucheniki", kPass},
     {"ix_ras_scho_klass_dn", "Ras", kSchoKlassDn},
 };
 
 } // namespace
 
-std::span<const TableDef> tables() { return kTables; }
-std::span<const IndexDef> indexes() { return kIndexes; }
-std::span<const char* const> rightColumns() { return kRights; }
+std::span<const TableDef> tables()
+{
+    return kTables;
+}
+std::span<const IndexDef> indexes()
+{
+    return kIndexes;
+}
+std::span<const char* const> rightColumns()
+{
+    return kRights;
+}
 
 const TableDef* findTable(const QString& name)
 {

@@ -16,18 +16,21 @@ enum class ColumnType {
     YesNo     // never null, false by default
 };
 
-struct ColumnDef {
+struct ColumnDef
+{
     const char* name;
     ColumnType type;
     int width = 0; // for Text only
 };
 
-struct TableDef {
+struct TableDef
+{
     const char* name;
     std::span<const ColumnDef> columns;
 };
 
-struct IndexDef {
+struct IndexDef
+{
     const char* name;
     const char* table;
     std::span<const char* const> columns;

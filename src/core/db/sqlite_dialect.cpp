@@ -60,7 +60,8 @@ public:
 
     QVariant dateValue(const QDate& date) const override
     {
-        return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QMetaType::fromType<QString>());
+        return date.isValid() ? QVariant(date.toString(Qt::ISODate))
+                              : QVariant(QMetaType::fromType<QString>());
     }
 
     bool prepare(QSqlDatabase& connection, QString* error) override

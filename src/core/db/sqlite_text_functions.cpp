@@ -21,8 +21,7 @@ void resultText(sqlite3_context* ctx, const QString& s)
     sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
 }
 
-template <bool Upper>
-void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+template <bool Upper> void changeCase(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -49,10 +48,9 @@ void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     const QString pattern = argText(argv[0]).toCaseFolded();
     const QString text = argText(argv[1]).toCaseFolded();
-    sqlite3_result_int(ctx, likeMatch(reinterpret_cast<const char16_t*>(pattern.utf16()),
-                                      pattern.size(),
-                                      reinterpret_cast<const char16_t*>(text.utf16()),
-                                      text.size(), escape));
+    sqlite3_result_int(
+        ctx, likeMatch(reinterpret_cast<const char16_t*>(pattern.utf16()), pattern.size(),
+                       reinterpret_cast<const char16_t*>(text.utf16()), text.size(), escape));
 }
 
 int russianCompare(void*, int len1, const void* s1, int len2, const void* s2)
@@ -111,8 +109,8 @@ bool registerTextFunctions(sqlite3* db)
                                       nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, "like", 3, flags, nullptr, like, nullptr, nullptr,
                                       nullptr) == SQLITE_OK &&
-           sqlite3_create_collation_v2(db, "RU", SQLITE_UTF16, nullptr, russianCompare,
-                                       nullptr) == SQLITE_OK;
+           sqlite3_create_collation_v2(db, "RU", SQLITE_UTF16, nullptr, russianCompare, nullptr) ==
+               SQLITE_OK;
 }
 
 } // namespace tavrel::db

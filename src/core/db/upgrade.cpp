@@ -59,7 +59,8 @@ void seedSettingsRow(Database& db, const TableDef& table)
         if (c.type == ColumnType::Text)
             columns << db.dialect().ident(QLatin1String(c.name));
     step(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(name, columns.join(u", "), QStringList(columns.size(), QStringLiteral("''")).join(u", ")));
+                 .arg(name, columns.join(u", "),
+                      QStringList(columns.size(), QStringLiteral("''")).join(u", ")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The settings file: sections of key=value lines in Windows-1251, names matched without regard to case.
+// The settings file: sections of key=value lines in Windows-1251, names matched without regard to
+// case.
 
 #include <QByteArray>
 #include <QList>

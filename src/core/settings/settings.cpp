@@ -5,7 +5,8 @@
 namespace tavrel::settings {
 namespace {
 
-struct KeyDefault {
+struct KeyDefault
+{
     const char16_t* section;
     const char16_t* key;
     const char16_t* value;

@@ -61,21 +61,22 @@ int WindowMemory::position(Journal journal, Selector selector) const
     return text::toIntOr(m_settings.value(memorySection(journal), keyOf(selector)), 0);
 }
 
-bool WindowMemory::remember(Journal journal, Selector selector, int position,
-                            QString* error) const
+bool WindowMemory::remember(Journal journal, Selector selector, int position, QString* error) const
 {
     const QString key = keyOf(selector);
     bool ok = true;
     if (journal != Journal::SendJournal)
         ok = m_settings.setValue(memorySection(journal), key, QString::number(position), error);
-    if (!ok || journal == Journal::SendJournal || !m_settings.isOn(QStringLiteral("Par"), QStringLiteral("gu")))
+    if (!ok || journal == Journal::SendJournal ||
+        !m_settings.isOn(QStringLiteral("Par"), QStringLiteral("gu")))
         return ok;
     const bool fromHasAll = hasAllEntry(journal, selector);
     for (const Journal other : kJournals) {
         if (other == journal)
             continue;
         const int converted = convertPosition(position, fromHasAll, hasAllEntry(other, selector));
-        ok = ok && m_settings.setValue(memorySection(other), key, QString::number(converted), error);
+        ok =
+            ok && m_settings.setValue(memorySection(other), key, QString::number(converted), error);
     }
     return ok;
 }

@@ -18,7 +18,8 @@ QString dayMonth(const QDate& date);
 // Reads "dd.mm.yyyy" (also "d.m.yyyy"); an invalid QDate when the text is not a date.
 QDate parseFullDate(const QString& text);
 
-struct WeekRange {
+struct WeekRange
+{
     QDate monday;
     QDate sunday;
 };

@@ -10,7 +10,8 @@
 namespace tavrel::ui {
 
 namespace {
-struct PanelSpec {
+struct PanelSpec
+{
     int width;
     const char16_t* initialText;
 };

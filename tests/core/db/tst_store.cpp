@@ -44,11 +44,7 @@ private:
 void StoreTest::init()
 {
     m_store = std::make_unique<test::TestStore>();
-    QString error;
-    m_db = m_store->open(&error);
-    if (!m_db && m_store->isPostgres() && qEnvironmentVariableIsEmpty("TAVREL_TEST_PG"))
-        QSKIP("TAVREL_TEST_PG is not set; scripts/test starts a server and sets it");
-    QVERIFY2(m_db, qPrintable(error));
+    TAVREL_OPEN_TEST_STORE(*m_store, m_db);
 }
 
 void StoreTest::cleanup()
@@ -67,8 +63,8 @@ qint64 StoreTest::addPupil(const QString& fam, const QString& klass)
 
 QStringList StoreTest::famWhere(const QString& condition, const QVariant& value)
 {
-    QSqlQuery q = m_db->run(QStringLiteral("SELECT Fam FROM Ucheniki WHERE %1 ORDER BY Schet").arg(condition),
-                            {value});
+    QSqlQuery q = m_db->run(
+        QStringLiteral("SELECT Fam FROM Ucheniki WHERE %1 ORDER BY Schet").arg(condition), {value});
     QStringList out;
     while (q.next())
         out << q.value(0).toString();
@@ -122,7 +118,8 @@ void StoreTest::upgradeOfCurrentStoreChangesNothing()
     auto snapshot = [this] {
         QStringList all;
         for (const db::TableDef& t : db::tables())
-            all << QString::fromLatin1(t.name) + u':' + m_db->columnNames(QString::fromLatin1(t.name)).join(u',');
+            all << QString::fromLatin1(t.name) + u':' +
+                       m_db->columnNames(QString::fromLatin1(t.name)).join(u',');
         return all;
     };
     const QStringList before = snapshot();
@@ -146,12 +143,17 @@ void StoreTest::textWidthsAreEnforced_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("fits");
     QTest::addColumn<QString>("tooLong");
-    QTest::newRow("grade of three") << "INSERT INTO Base (Ssil, Ocenka) VALUES (1, ?)" << "5-/" << "5-/4-";
+    QTest::newRow("grade of three") << "INSERT INTO Base (Ssil, Ocenka) VALUES (1, ?)"
+                                    << "5-/"
+                                    << "5-/4-";
     QTest::newRow("amount of ten") << "INSERT INTO Ucheniki (Fam, summa) VALUES ('x', ?)"
-                                   << "1234567890" << "12345678901";
+                                   << "1234567890"
+                                   << "12345678901";
     QTest::newRow("name of 255") << "INSERT INTO Klass (Klass) VALUES (?)" << QString(255, u'Я')
                                  << QString(256, u'Я');
-    QTest::newRow("SMS count of two") << "INSERT INTO Otch (Col) VALUES (?)" << "12" << "123";
+    QTest::newRow("SMS count of two") << "INSERT INTO Otch (Col) VALUES (?)"
+                                      << "12"
+                                      << "123";
 }
 
 void StoreTest::textWidthsAreEnforced()
@@ -169,7 +171,8 @@ void StoreTest::yesNoIsNeverNull()
 {
     QVERIFY(m_db->run("INSERT INTO Base (Ssil, Ocenka) VALUES (1, '5')").isActive());
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM Base WHERE NOT Otp")->toInt(), 1);
-    QVERIFY(!m_db->run("INSERT INTO Mess (Ssil, Otp) VALUES (1, ?)", {QVariant(QMetaType::fromType<bool>())})
+    QVERIFY(!m_db->run("INSERT INTO Mess (Ssil, Otp) VALUES (1, ?)",
+                       {QVariant(QMetaType::fromType<bool>())})
                  .isActive());
     QVERIFY(!m_db->run("UPDATE Base SET Otp = NULL").isActive());
     QVERIFY(m_db->run("UPDATE Base SET Otp = ?", {true}).isActive());
@@ -179,17 +182,21 @@ void StoreTest::yesNoIsNeverNull()
 void StoreTest::datesHaveNoTimePart()
 {
     const QDate day(2009, 12, 1);
-    QVERIFY(m_db->run("INSERT INTO Base (Ssil, Data, Ocenka) VALUES (1, ?, '5')", {m_db->date(day)}).isActive());
+    QVERIFY(m_db->run("INSERT INTO Base (Ssil, Data, Ocenka) VALUES (1, ?, '5')", {m_db->date(day)})
+                .isActive());
     const QVariant stored = *m_db->scalar("SELECT Data FROM Base");
     QCOMPARE(db::Dialect::readDate(stored), day);
     if (!m_store->isPostgres()) {
         QCOMPARE(stored.toString(), QStringLiteral("2009-12-01"));
         // Anything but a plain day is refused.
         for (const char* bad : {"2009-12-01 10:00:00", "01.12.2009", "2009-02-30"})
-            QVERIFY2(!m_db->run("UPDATE Base SET Data = ?", {QString::fromLatin1(bad)}).isActive(), bad);
+            QVERIFY2(!m_db->run("UPDATE Base SET Data = ?", {QString::fromLatin1(bad)}).isActive(),
+                     bad);
     }
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM Base WHERE Data BETWEEN ? AND ?",
-                          {m_db->date(day.addDays(-1)), m_db->date(day)})->toInt(), 1);
+                          {m_db->date(day.addDays(-1)), m_db->date(day)})
+                 ->toInt(),
+             1);
 }
 
 void StoreTest::comparisonsIgnoreCase_data()
@@ -197,13 +204,20 @@ void StoreTest::comparisonsIgnoreCase_data()
     QTest::addColumn<QString>("kind"); // "eq", "prefix" or "contains"
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("Cyrillic lower") << "eq" << "иванов" << QStringList{"Иванов"};
-    QTest::newRow("Cyrillic upper") << "eq" << "ИВАНОВ" << QStringList{"Иванов"};
-    QTest::newRow("Ё and ё") << "eq" << "ёлкин" << QStringList{"Ёлкин"};
-    QTest::newRow("prefix") << "prefix" << "ив" << QStringList{"Иванов", "Ивашкина"};
-    QTest::newRow("contains") << "contains" << "АН" << QStringList{"Иванов", "Петрова-Антонова"};
-    QTest::newRow("latin") << "eq" << "SMITH" << QStringList{"Smith"};
-    QTest::newRow("nothing") << "eq" << "иван" << QStringList{};
+    QTest::newRow("Cyrillic lower") << "eq"
+                                    << "иванов" << QStringList{"Иванов"};
+    QTest::newRow("Cyrillic upper") << "eq"
+                                    << "ИВАНОВ" << QStringList{"Иванов"};
+    QTest::newRow("Ё and ё") << "eq"
+                             << "ёлкин" << QStringList{"Ёлкин"};
+    QTest::newRow("prefix") << "prefix"
+                            << "ив" << QStringList{"Иванов", "Ивашкина"};
+    QTest::newRow("contains") << "contains"
+                              << "АН" << QStringList{"Иванов", "Петрова-Антонова"};
+    QTest::newRow("latin") << "eq"
+                           << "SMITH" << QStringList{"Smith"};
+    QTest::newRow("nothing") << "eq"
+                             << "иван" << QStringList{};
 }
 
 void StoreTest::comparisonsIgnoreCase()
@@ -231,7 +245,8 @@ void StoreTest::namesSortInRussianOrder()
     QStringList order;
     while (q.next())
         order << q.value(0).toString();
-    QCOMPARE(order, QStringList({"абрамов", "Борисов", "Егоров", "ежов", "Ёлкин", "Жуков", "яковлев"}));
+    QCOMPARE(order,
+             QStringList({"абрамов", "Борисов", "Егоров", "ежов", "Ёлкин", "Жуков", "яковлев"}));
 }
 
 void StoreTest::hostileNamesRoundTrip_data()
@@ -252,7 +267,8 @@ void StoreTest::hostileNamesRoundTrip()
     const qint64 key = addPupil(fam);
     QCOMPARE(famWhere("Fam = ?", fam), QStringList{fam});
     QCOMPARE(famWhere(m_db->dialect().equalsIgnoringCase("Fam", "?"), fam), QStringList{fam});
-    QCOMPARE(famWhere(m_db->dialect().likeIgnoringCase("Fam", "?"), db::likeContains(fam)), QStringList{fam});
+    QCOMPARE(famWhere(m_db->dialect().likeIgnoringCase("Fam", "?"), db::likeContains(fam)),
+             QStringList{fam});
     QCOMPARE(famWhere(m_db->dialect().likeIgnoringCase("Fam", "?"), db::likePrefix(fam.left(4))),
              QStringList{fam});
     QCOMPARE(famWhere("Schet = ?", key), QStringList{fam});

@@ -11,14 +11,17 @@ using namespace tavrel;
 // notes, and a grade-journal table that still carries the stray column "1".
 static const QStringList kOlderLayout = {
     "CREATE TABLE Ucheniki (Schet integer PRIMARY KEY, Scho varchar(255), Klass varchar(255), "
-    "Fam varchar(255), Ima varchar(255), Otch varchar(255), Nomer varchar(255), Nomer2 varchar(255), "
+    "Fam varchar(255), Ima varchar(255), Otch varchar(255), Nomer varchar(255), Nomer2 "
+    "varchar(255), "
     "Nomer3 varchar(255), Pass varchar(255), Email varchar(255), Operator varchar(255), "
     "Tarif varchar(255), fio varchar(255), s date, po date, prim varchar(255))",
     "CREATE TABLE Base (Schet integer PRIMARY KEY, Ssil integer, Klass varchar(255), Data date, "
     "Predmet varchar(255), Ocenka varchar(10), Otp boolean)",
-    "CREATE TABLE Ocen (Schet integer PRIMARY KEY, \"1\" varchar(255), ssil integer, klass varchar(255), "
+    "CREATE TABLE Ocen (Schet integer PRIMARY KEY, \"1\" varchar(255), ssil integer, klass "
+    "varchar(255), "
     "fam varchar(255), ima varchar(255), otch varchar(255), d1 varchar(255))",
-    "INSERT INTO Ucheniki (Schet, Klass, Fam, Ima, fio) VALUES (7, '5А', 'Петров', 'Пётр', 'Петров П. И.')",
+    "INSERT INTO Ucheniki (Schet, Klass, Fam, Ima, fio) VALUES (7, '5А', 'Петров', 'Пётр', 'Петров "
+    "П. И.')",
     "INSERT INTO Base (Schet, Ssil, Klass, Predmet, Ocenka) VALUES (1, 7, '5А', 'Физика', '5')",
 };
 
@@ -47,8 +50,8 @@ void UpgradeTest::olderStoreIsBroughtUpToDate()
         QSKIP("TAVREL_TEST_PG is not set; scripts/test starts a server and sets it");
     QVERIFY2(store.rawExec(kOlderLayout, &error), qPrintable(error));
 
-    auto db = store.open(&error);
-    QVERIFY2(db, qPrintable(error));
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
 
     const QStringList pupils = lower(db->columnNames("Ucheniki"));
     for (const char* c : {"adress", "pole1", "pole2", "pole3", "summa", "otp", "fio"})
@@ -63,7 +66,8 @@ void UpgradeTest::olderStoreIsBroughtUpToDate()
 
     // Missing tables were made, with the one-row settings tables filled.
     for (const db::TableDef& t : db::tables())
-        QVERIFY2(db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.name))), t.name);
+        QVERIFY2(db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.name))),
+                 t.name);
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM ForSms")->toInt(), 1);
 
     // The rows already there survive, and the new switch reads as off.

@@ -16,14 +16,16 @@ private slots:
     void failedDeleteLeavesEverything();
 
 private:
-    struct Fixture {
+    struct Fixture
+    {
         qint64 kept = 0;
         qint64 removed = 0;
     };
     static Fixture fill(db::Database& db);
     static int count(db::Database& db, const char* table)
     {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))->toInt();
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+            ->toInt();
     }
 };
 
@@ -52,11 +54,9 @@ PupilStoreTest::Fixture PupilStoreTest::fill(db::Database& db)
 void PupilStoreTest::deleteRemovesOnlyThatPupilsRecords()
 {
     test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
     QString error;
-    auto db = store.open(&error);
-    if (!db && store.isPostgres() && qEnvironmentVariableIsEmpty("TAVREL_TEST_PG"))
-        QSKIP("TAVREL_TEST_PG is not set");
-    QVERIFY2(db, qPrintable(error));
     const Fixture f = fill(*db);
     QVERIFY2(pupils::deletePupil(*db, f.removed, &error), qPrintable(error));
     QCOMPARE(count(*db, "Ucheniki"), 1);
@@ -71,17 +71,18 @@ void PupilStoreTest::deleteRemovesOnlyThatPupilsRecords()
 void PupilStoreTest::failedDeleteLeavesEverything()
 {
     test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
     QString error;
-    auto db = store.open(&error);
-    if (!db && store.isPostgres() && qEnvironmentVariableIsEmpty("TAVREL_TEST_PG"))
-        QSKIP("TAVREL_TEST_PG is not set");
-    QVERIFY2(db, qPrintable(error));
     const Fixture f = fill(*db);
     const QStringList blocker = store.isPostgres()
-        ? QStringList{"CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'нельзя'; "
-                      "END $$ LANGUAGE plpgsql",
-                      "CREATE TRIGGER keep BEFORE DELETE ON ucheniki FOR EACH ROW EXECUTE FUNCTION refuse()"}
-        : QStringList{"CREATE TRIGGER keep BEFORE DELETE ON Ucheniki BEGIN SELECT RAISE(ABORT, 'нельзя'); END"};
+                                    ? QStringList{"CREATE FUNCTION refuse() RETURNS trigger AS $$ "
+                                                  "BEGIN RAISE EXCEPTION 'нельзя'; "
+                                                  "END $$ LANGUAGE plpgsql",
+                                                  "CREATE TRIGGER keep BEFORE DELETE ON ucheniki "
+                                                  "FOR EACH ROW EXECUTE FUNCTION refuse()"}
+                                    : QStringList{"CREATE TRIGGER keep BEFORE DELETE ON Ucheniki "
+                                                  "BEGIN SELECT RAISE(ABORT, 'нельзя'); END"};
     for (const QString& sql : blocker)
         QVERIFY2(db->run(sql, {}, &error).isActive(), qPrintable(error));
     QVERIFY(!pupils::deletePupil(*db, f.removed, &error));

@@ -57,7 +57,8 @@ private:
     {
         const QString path = m_dir.filePath(QStringLiteral("Tavrel.ini"));
         QFile::remove(path);
-        writeBytes(path, fileBytes(QStringLiteral(TAVREL_TEST_DATA "/settings/windows_editor.ini")));
+        writeBytes(path,
+                   fileBytes(QStringLiteral(TAVREL_TEST_DATA "/settings/windows_editor.ini")));
         return path;
     }
 
@@ -100,14 +101,22 @@ void SettingsTest::writeChangesOnlyItsLine_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("before"); // the original text that the write replaces
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("existing key, other case") << "opl" << "MONTH" << "200"
-                                              << QByteArray("Month = 150\r\n") << QByteArray("MONTH=200\r\n");
+    QTest::newRow("existing key, other case")
+        << "opl"
+        << "MONTH"
+        << "200" << QByteArray("Month = 150\r\n") << QByteArray("MONTH=200\r\n");
     QTest::newRow("new key at end of its section")
-        << "Opl" << "Day" << "7" << QByteArray("Month = 150\r\n") << QByteArray("Month = 150\r\nDay=7\r\n");
-    QTest::newRow("Cyrillic value") << "ComPort" << "Port" << "Порт"
-                                    << QByteArray("Port=COM3\r\n") << (QByteArray("Port=") + cp("Порт") + "\r\n");
+        << "Opl"
+        << "Day"
+        << "7" << QByteArray("Month = 150\r\n") << QByteArray("Month = 150\r\nDay=7\r\n");
+    QTest::newRow("Cyrillic value")
+        << "ComPort"
+        << "Port"
+        << "Порт" << QByteArray("Port=COM3\r\n") << (QByteArray("Port=") + cp("Порт") + "\r\n");
     QTest::newRow("new section at end")
-        << "rss" << "title" << "Школа" << QByteArray("Port=COM3\r\n")
+        << "rss"
+        << "title"
+        << "Школа" << QByteArray("Port=COM3\r\n")
         << (QByteArray("Port=COM3\r\n[rss]\r\ntitle=") + cp("Школа") + "\r\n");
 }
 
@@ -133,7 +142,8 @@ void SettingsTest::firstWriteCreatesFileReadableAsCp1251()
     QTemporaryDir dir;
     const Settings s(dir.path());
     QVERIFY(s.setValue("Email", "Tema", "Оценки за неделю"));
-    QCOMPARE(fileBytes(s.filePath()), QByteArray("[Email]\r\nTema=") + cp("Оценки за неделю") + "\r\n");
+    QCOMPARE(fileBytes(s.filePath()),
+             QByteArray("[Email]\r\nTema=") + cp("Оценки за неделю") + "\r\n");
 }
 
 void SettingsTest::writtenSectionReadThroughOtherCase()
@@ -194,16 +204,16 @@ void SettingsTest::crossCopy_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QList<int>>("expected"); // gu, go, gop, gotp, ras
     const int K = int(Selector::Klass), S = int(Selector::Scho);
-    QTest::newRow("payment journal, third class") << int(Journal::PaymentJournal) << K << 3
-                                                  << QList<int>{3, 3, 3, 3, 2};
-    QTest::newRow("payment journal, Все") << int(Journal::PaymentJournal) << K << 0
-                                          << QList<int>{0, 0, 0, 0, 0};
+    QTest::newRow("payment journal, third class")
+        << int(Journal::PaymentJournal) << K << 3 << QList<int>{3, 3, 3, 3, 2};
+    QTest::newRow("payment journal, Все")
+        << int(Journal::PaymentJournal) << K << 0 << QList<int>{0, 0, 0, 0, 0};
     QTest::newRow("register school goes to send journal without Все")
         << int(Journal::PupilRegister) << S << 2 << QList<int>{2, 2, 2, 1, 1};
-    QTest::newRow("timetable class, first entry") << int(Journal::Timetable) << K << 0
-                                                  << QList<int>{1, 1, 1, 1, 0};
-    QTest::newRow("timetable school") << int(Journal::Timetable) << S << 4
-                                      << QList<int>{5, 5, 5, 4, 4};
+    QTest::newRow("timetable class, first entry")
+        << int(Journal::Timetable) << K << 0 << QList<int>{1, 1, 1, 1, 0};
+    QTest::newRow("timetable school")
+        << int(Journal::Timetable) << S << 4 << QList<int>{5, 5, 5, 4, 4};
 }
 
 void SettingsTest::crossCopy()
@@ -233,7 +243,8 @@ void SettingsTest::noCrossCopyWhenOff()
     QVERIFY(memory.remember(Journal::GradeJournal, Selector::Klass, 4));
     QVERIFY(s.setValue("go", "god", "2026"));
     QCOMPARE(memory.position(Journal::GradeJournal, Selector::Klass), 4);
-    for (Journal j : {Journal::PupilRegister, Journal::PaymentJournal, Journal::SendJournal, Journal::Timetable})
+    for (Journal j : {Journal::PupilRegister, Journal::PaymentJournal, Journal::SendJournal,
+                      Journal::Timetable})
         QCOMPARE(memory.position(j, Selector::Klass), 0);
 }
 

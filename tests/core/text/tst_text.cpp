@@ -41,7 +41,8 @@ void TextTest::cp1251KnownBytes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("alphabet ends") << QStringLiteral("АЯаяЁё") << QByteArray("\xC0\xDF\xE0\xFF\xA8\xB8");
+    QTest::newRow("alphabet ends")
+        << QStringLiteral("АЯаяЁё") << QByteArray("\xC0\xDF\xE0\xFF\xA8\xB8");
     QTest::newRow("number sign and quotes") << QStringLiteral("№«»") << QByteArray("\xB9\xAB\xBB");
     QTest::newRow("latin and digits") << QStringLiteral("Tavrel 4.1") << QByteArray("Tavrel 4.1");
 }
@@ -68,9 +69,15 @@ void TextTest::dateForms_data()
     QTest::addColumn<QString>("full");
     QTest::addColumn<QString>("shortYear");
     QTest::addColumn<QString>("dayMonth");
-    QTest::newRow("single digits") << QDate(2010, 3, 5) << "05.03.2010" << "05.03.10" << "05.03";
-    QTest::newRow("year end") << QDate(2009, 12, 31) << "31.12.2009" << "31.12.09" << "31.12";
-    QTest::newRow("invalid") << QDate() << "" << "" << "";
+    QTest::newRow("single digits") << QDate(2010, 3, 5) << "05.03.2010"
+                                   << "05.03.10"
+                                   << "05.03";
+    QTest::newRow("year end") << QDate(2009, 12, 31) << "31.12.2009"
+                              << "31.12.09"
+                              << "31.12";
+    QTest::newRow("invalid") << QDate() << ""
+                             << ""
+                             << "";
 }
 
 void TextTest::dateForms()
