@@ -1,8 +1,12 @@
-// The desktop program: opens the store in the data folder and shows the main window.
+// The desktop program: opens the store, checks the user, then shows the main window.
 
 #include "core/common/data_folder.h"
 #include "core/db/database.h"
+#include "ui/app_context.h"
 #include "ui/main/main_window.h"
+#include "ui/main/startup.h"
+#include "ui/security/login_dialog.h"
+#include "ui/widgets/dialog_asker.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +17,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QApplication::setApplicationVersion(QStringLiteral("4.1"));
+    tavrel::ui::initUiResources();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Таврел для родителей"));
@@ -26,6 +31,7 @@ int main(int argc, char* argv[])
     parser.addOption(dbOption);
     parser.process(app);
 
+    // 1. The store.
     QString error;
     const QString folder = tavrel::resolveDataFolder(parser.value(dataOption), &error);
     std::unique_ptr<tavrel::db::Database> db;
@@ -36,7 +42,20 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    tavrel::ui::TForm1 window(*db, folder);
+    // 2. The user check, before any other window exists; a failed login ends the program quietly.
+    tavrel::ui::DialogAsker asker;
+    tavrel::ui::AppContext ctx{*db, tavrel::settings::Settings(folder), asker, folder, {}};
+    const auto user = tavrel::ui::runUserCheck(
+        ctx, [](tavrel::ui::TForm27& dialog) { return dialog.exec() == QDialog::Accepted; });
+    if (!user)
+        return 0;
+    ctx.signedInUser = *user;
+
+    // 3. The main window creates the dialogs it owns; 4. it is shown.
+    tavrel::ui::TForm1 window(ctx);
+    asker.setParent(&window);
+    if (!ctx.signedInUser.isEmpty())
+        window.Ustprav();
     window.show();
     return app.exec();
 }

@@ -10,7 +10,8 @@
 
 namespace tavrel::ui {
 
-struct AppContext {
+struct AppContext
+{
     db::Database& db;
     settings::Settings settings;
     Asker& asker;

@@ -87,6 +87,10 @@ constexpr KeyDefault kDefaults[] = {
     {u"ms", u"login", u"login"},
     {u"ms", u"pass", u"pass"},
     {u"ms", u"baza", u"baza"},
+    // The product's help addresses opened from the "Помощь" menu.
+    {u"Help", u"Site", u"https://tavrel.example/"},
+    {u"Help", u"Mail", u"support@tavrel.example"},
+    {u"Help", u"Manual", u"https://tavrel.example/manual/"},
 };
 
 const KeyDefault* findDefault(const QString& section, const QString& key)

@@ -1,15 +1,37 @@
 #include "main_window.h"
 
-#include "core/db/database.h"
+#include "ui/app_context.h"
+#include "ui/security/security_window.h"
+#include "ui/settings/parameters_window.h"
 
+#include <QAction>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 
 namespace tavrel::ui {
 
+// One menu item: its menu, caption, handler name, right and what it does. Items whose window
+// is not part of the program yet have no action and stay disabled.
+struct TForm1::ItemSpec
+{
+    const char16_t* menu;
+    const char16_t* caption;
+    const char* name;
+    const char* right;
+    std::function<void(TForm1*)> run;
+    bool checkable = false;
+};
+
 namespace {
+
 struct PanelSpec
 {
     int width;
@@ -17,28 +39,155 @@ struct PanelSpec
 };
 constexpr PanelSpec kPanels[TForm1::kPanelCount] = {
     {200, u""}, {200, u" Модем не подключен"}, {300, u""}, {50, u""}};
+
+const QString kSeparator = QStringLiteral("-");
+
 } // namespace
 
-TForm1::TForm1(db::Database& db, QString dataFolder, QWidget* parent)
-    : QMainWindow(parent), m_db(db), m_dataFolder(std::move(dataFolder))
+TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
 {
-    setObjectName(QStringLiteral("TForm1"));
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Таврел для родителей 4.1"));
     m_mdi = new QMdiArea(this);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
+    m_security = new TForm26(ctx, this);
+    m_parameters = new TForm51(ctx, this);
+
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    if (!ctx.signedInUser.isEmpty())
+        setPanelText(3, u' ' + ctx.signedInUser);
+    resize(1000, 700);
+}
+
+TForm1::~TForm1() = default;
+
+QAction* TForm1::makeAction(const ItemSpec& spec)
+{
+    auto* action = new QAction(QString::fromUtf16(spec.caption), this);
+    action->setObjectName(QLatin1String(spec.name));
+    action->setCheckable(spec.checkable);
+    if (spec.run) {
+        const auto run = spec.run;
+        connect(action, &QAction::triggered, this, [this, run] { run(this); });
+    }
+    m_rights.bind(action, QLatin1String(spec.right), bool(spec.run));
+    m_actions.insert(action->objectName(), action);
+    return action;
+}
+
+void TForm1::buildMenus()
+{
+    auto dialog = [](auto member) { return [member](TForm1* w) { (w->*member)->exec(); }; };
+    const ItemSpec items[] = {
+        {u"Журналы", u"Журнал учеников", "N22", "gu", {}},
+        {u"Журналы", u"Журнал оценок", "N23", "goo", {}},
+        {u"Журналы", u"Журнал оплаты", "N24", "gp", {}},
+        {u"Журналы", u"Расписание занятий", "N25", "rz", {}},
+        {u"Журналы", u"Журнал отправки", "N35", "otp", {}},
+        {u"Оплата услуг", u"Оплачено", "N28", "", {}},
+        {u"Оплата услуг", u"Срок истёк", "N29", "", {}},
+        {u"Оплата услуг", u"Срок оплаты истекает сегодня", "N30", "", {}},
+        {u"Справочники", u"Классы", "N6", "sk", {}},
+        {u"Справочники", u"Предметы", "N5", "sp", {}},
+        {u"Справочники", u"Операторы", "N7", "so", {}},
+        {u"Справочники", u"Примечания к оценкам", "N32", "op", {}},
+        {u"Справочники", u"Шаблоны сообщений", "N33", "op1", {}},
+        {u"Справочники", u"Школы", "N36", "op2", {}},
+        {u"Справочники", u"Учителя", "N39", "", {}},
+        {u"Настройка", u"E-mail", "N19", "ot", {}},
+        {u"Настройка", u"GSM", "N21", "sot", {}},
+        {u"Настройка", u"Безопасность", "tpjgfcyjcnm1", "bez", dialog(&TForm1::m_security)},
+        {u"Настройка", u"Формат сообщения", "N31", "", {}},
+        {u"Настройка", u"Шлюз", "N34", "", {}},
+        {u"Настройка", u"Переход на следующий учёбный год", "N37", "psg", {}},
+        {u"Настройка", u"Параметры", "N38", "", dialog(&TForm1::m_parameters)},
+        {u"Архивация", u"Сформировать копию базы", "N18", "safe", {}},
+        {u"Архивация", u"Восстановить копию базы", "N20", "load", {}},
+        {u"Архивация", u"Архивировать при выходе", "N26", "",
+         [](TForm1* w) { w->toggleArchiveOnExit(w->action("N26")->isChecked()); }, true},
+        {u"Архивация", u"Экспорт в CSV", "CSV1", "", {}},
+        {u"Архивация", u"Экспорт в RSS", "RSS1", "", {}},
+        {u"Архивация", u"Экспорт в mySQL", "mySQL1", "", {}},
+        {u"Помощь", u"Справка", "N14", "",
+         [](TForm1* w) { w->openHelp(QStringLiteral("Manual")); }},
+        {u"Помощь", u"Посетить сайт программы", "N8", "",
+         [](TForm1* w) { w->openHelp(QStringLiteral("Site")); }},
+        {u"Помощь", u"Письмо разработчикам", "N9", "",
+         [](TForm1* w) { w->openHelp(QStringLiteral("Mail")); }},
+        {u"Помощь", u"История версий", "N11", "", [](TForm1* w) { w->openVersions(); }},
+    };
+    QHash<QString, QMenu*> menus;
+    for (const ItemSpec& spec : items) {
+        const QString title = QString::fromUtf16(spec.menu);
+        QMenu*& menu = menus[title];
+        if (!menu)
+            menu = menuBar()->addMenu(title);
+        menu->addAction(makeAction(spec));
+    }
+    menus.value(QStringLiteral("Помощь"))->addSeparator();
+    menuBar()->addAction(makeAction({u"", u"Выход", "N4", "", [](TForm1* w) { w->close(); }}));
+}
+
+void TForm1::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    const std::pair<const char*, QStyle::StandardPixmap> journalButtons[] = {
+        {"N22", QStyle::SP_FileDialogDetailedView},
+        {"N23", QStyle::SP_FileDialogContentsView},
+        {"N24", QStyle::SP_DialogSaveButton},
+        {"N25", QStyle::SP_FileDialogListView},
+        {"N35", QStyle::SP_ArrowRight},
+    };
+    for (const auto& [name, icon] : journalButtons) {
+        QAction* a = action(QLatin1String(name));
+        a->setIcon(style()->standardIcon(icon));
+        a->setToolTip(a->text());
+        m_toolBar->addAction(a);
+    }
+    m_toolBar->addSeparator();
+    // The channel buttons: their pressed state chooses how the send journal delivers.
+    const ItemSpec channels[] = {
+        {u"", u"Включить/отключить модем", "ToolButton3", "sot", {}, true},
+        {u"", u"Подключить шлюз", "ToolButton14", "", {}, true},
+        {u"", u"Запросы", "ToolButton16", "", {}, true},
+    };
+    const QStyle::StandardPixmap channelIcons[] = {QStyle::SP_DriveNetIcon, QStyle::SP_DriveCDIcon,
+                                                   QStyle::SP_MessageBoxQuestion};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = makeAction(channels[i]);
+        a->setIcon(style()->standardIcon(channelIcons[i]));
+        a->setToolTip(a->text());
+        m_toolBar->addAction(a);
+    }
+    m_toolBar->addSeparator();
+    QAction* help = action(QStringLiteral("N14"));
+    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setToolTip(help->text());
+    m_toolBar->addAction(help);
+}
+
+void TForm1::buildStatusBar()
+{
     for (int i = 0; i < kPanelCount; ++i) {
         auto* label = new QLabel(QString::fromUtf16(kPanels[i].initialText), this);
         label->setObjectName(QStringLiteral("panel%1").arg(i));
         label->setMinimumWidth(kPanels[i].width);
-        // The last panel stretches over whatever width is left, as the last status panel does.
+        // The last panel takes what width is left, as the last status panel does.
         statusBar()->addWidget(label, i + 1 == kPanelCount ? 1 : 0);
         m_panels[i] = label;
     }
-    resize(1000, 700);
-    ColZap();
+}
+
+QAction* TForm1::action(const QString& name) const
+{
+    return m_actions.value(name);
 }
 
 QString TForm1::panelText(int panel) const
@@ -54,15 +203,77 @@ void TForm1::setPanelText(int panel, const QString& text)
 
 void TForm1::ColZap()
 {
-    const auto count = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM Ucheniki"));
+    const auto count = m_ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Ucheniki"));
     setPanelText(2, QStringLiteral(" Всего в базе: %1").arg(count ? count->toLongLong() : 0));
+}
+
+void TForm1::Ustprav()
+{
+    m_rights.apply(m_ctx);
+}
+
+QMdiSubWindow* TForm1::findJournal(const QString& name) const
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == name)
+            return sub;
+    return nullptr;
+}
+
+QMdiSubWindow* TForm1::openJournal(const QString& name, const std::function<QWidget*()>& create)
+{
+    QMdiSubWindow* sub = findJournal(name);
+    if (!sub) {
+        QWidget* journal = create();
+        journal->setObjectName(name);
+        sub = m_mdi->addSubWindow(journal);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    sub->show();
+    sub->raise();
+    m_mdi->setActiveSubWindow(sub);
+    return sub;
+}
+
+void TForm1::FormActivate()
+{
+    action(QStringLiteral("N26"))
+        ->setChecked(m_ctx.settings.isOn(QStringLiteral("Arch"), QStringLiteral("Auto")));
+    ColZap();
 }
 
 void TForm1::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        ColZap();
+        FormActivate();
     QMainWindow::changeEvent(event);
+}
+
+void TForm1::toggleArchiveOnExit(bool checked)
+{
+    QString error;
+    if (!m_ctx.settings.setOn(QStringLiteral("Arch"), QStringLiteral("Auto"), checked, &error))
+        m_ctx.asker.inform(error);
+}
+
+void TForm1::openHelp(const QString& key)
+{
+    QString address = m_ctx.settings.value(QStringLiteral("Help"), key);
+    if (key == u"Mail" && !address.startsWith(QStringLiteral("mailto:")))
+        address.prepend(QStringLiteral("mailto:"));
+    m_ctx.asker.openExternally(QUrl(address));
+}
+
+void TForm1::openVersions()
+{
+    // The history ships inside the program and is put into the data folder when missing.
+    const QString path = QDir(m_ctx.dataFolder).filePath(QStringLiteral("versions.txt"));
+    if (!QFile::exists(path)) {
+        QFile::copy(QStringLiteral(":/tavrel/versions.txt"), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+    }
+    m_ctx.asker.openExternally(QUrl::fromLocalFile(path));
 }
 
 } // namespace tavrel::ui

@@ -1,18 +1,24 @@
 #pragma once
-// TForm1: the program's frame, a multiple-document window with its status panels.
+// TForm1: the program's frame — menus, tool bar, the journals as child windows, status panels.
+
+#include "ui/security/rights_binder.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
+class QAction;
 class QLabel;
 class QMdiArea;
-
-namespace tavrel::db {
-class Database;
-}
+class QMdiSubWindow;
+class QToolBar;
 
 namespace tavrel::ui {
+
+struct AppContext;
+class TForm26;
+class TForm51;
 
 class TForm1 : public QMainWindow
 {
@@ -21,27 +27,55 @@ class TForm1 : public QMainWindow
 public:
     static constexpr int kPanelCount = 4;
 
-    TForm1(db::Database& db, QString dataFolder, QWidget* parent = nullptr);
+    explicit TForm1(AppContext& ctx, QWidget* parent = nullptr);
+    ~TForm1() override;
 
-    db::Database& database() const { return m_db; }
-    const QString& dataFolder() const { return m_dataFolder; }
+    AppContext& context() const { return m_ctx; }
     QMdiArea* mdiArea() const { return m_mdi; }
+    QToolBar* toolBar() const { return m_toolBar; }
 
-    // The text of status panel 0…3.
+    // A menu item or tool button by its handler name ("N22", "ToolButton3", …).
+    QAction* action(const QString& name) const;
+
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
 
     // Counts the pupils and shows " Всего в базе: N" in panel 2.
     void ColZap();
 
+    // Applies the signed-in user's rights to the menu items and tool buttons.
+    void Ustprav();
+
+    // Opens a journal as a child window: at most one per name; an open one is brought to the
+    // front, a closed one is freed and made anew next time.
+    QMdiSubWindow* openJournal(const QString& name, const std::function<QWidget*()>& create);
+    QMdiSubWindow* findJournal(const QString& name) const;
+
+    // What runs at each activation of the main window; public for tests.
+    void FormActivate();
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    db::Database& m_db;
-    QString m_dataFolder;
+    struct ItemSpec;
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    QAction* makeAction(const ItemSpec& spec);
+    void openHelp(const QString& key);
+    void openVersions();
+    void toggleArchiveOnExit(bool checked);
+
+    AppContext& m_ctx;
     QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolBar = nullptr;
     std::array<QLabel*, kPanelCount> m_panels{};
+    QHash<QString, QAction*> m_actions;
+    RightsBinder m_rights;
+
+    TForm26* m_security = nullptr;
+    TForm51* m_parameters = nullptr;
 };
 
 } // namespace tavrel::ui

@@ -1,41 +1,257 @@
-#include "core/db/database.h"
 #include "core/db/row_writer.h"
-#include "support/test_store.h"
+#include "core/security/password.h"
+#include "core/security/rights.h"
+#include "core/security/user_store.h"
+#include "support/ui_fixture.h"
 #include "ui/main/main_window.h"
+#include "ui/main/startup.h"
+#include "ui/security/login_dialog.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
-#include <QtTest>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
 
 using namespace tavrel;
+
+namespace {
+
+// Items that no right governs and whose windows exist: they stay enabled for every user.
+const QStringList kUngovernedBuilt = {"N38", "N26", "N14", "N8", "N9", "N11", "N4"};
+
+QStringList menuCaptions(const QMenuBar* bar)
+{
+    QStringList out;
+    for (QAction* top : bar->actions()) {
+        out << top->text();
+        if (top->menu())
+            for (QAction* item : top->menu()->actions())
+                out << QStringLiteral("  ") +
+                           (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    return out;
+}
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void frameAndStatusPanels();
+    void initTestCase() { ui::initUiResources(); }
+
+    void frameMenusAndPanels();
+    void freshStartEnablesWhatIsBuilt();
+    void rightsOfAUserWithoutRights();
+    void administratorHasEverything();
+    void loginPaths_data();
+    void loginPaths();
+    void oneWindowPerJournal();
+    void activationReadsArchiveSwitch();
+    void helpItemsOpenTheirAddresses();
 };
 
-void MainWindowTest::frameAndStatusPanels()
+void MainWindowTest::frameMenusAndPanels()
 {
-    test::TestStore store;
-    auto db = store.open();
-    QVERIFY(db);
-    db::RowWriter pupils(*db, "Ucheniki", {"Fam"});
+    test::UiFixture f;
+    f.open();
+    db::RowWriter pupils(*f.db, "Ucheniki", {"Fam"});
     QVERIFY(pupils.append({"Иванов"}));
     QVERIFY(pupils.append({"Петров"}));
 
-    ui::TForm1 window(*db, store.folder());
+    ui::TForm1 window(*f.ctx);
     QCOMPARE(window.windowTitle(), QStringLiteral(" Таврел для родителей 4.1"));
-    QVERIFY(window.mdiArea());
-    QCOMPARE(window.panelText(0), QString());
+    const QStringList menu = menuCaptions(window.menuBar());
+    QCOMPARE(menu.first(), QStringLiteral("Журналы"));
+    for (const char* caption :
+         {"Журналы", "Оплата услуг", "Справочники", "Настройка", "Архивация", "Помощь", "Выход",
+          "  Журнал отправки", "  Срок оплаты истекает сегодня",
+          "  Переход на следующий учёбный год", "  Экспорт в mySQL", "  История версий"})
+        QVERIFY2(menu.contains(QString::fromUtf8(caption)), caption);
+    QCOMPARE(menu.last(), QStringLiteral("Выход"));
+    QCOMPARE(menu.at(menu.size() - 2), QStringLiteral("  -")); // the separator closing "Помощь"
+    QVERIFY(window.action("N26")->isCheckable());
+
+    QStringList hints;
+    for (QAction* a : window.toolBar()->actions())
+        if (!a->isSeparator())
+            hints << a->toolTip();
+    QCOMPARE(hints,
+             QStringList({"Журнал учеников", "Журнал оценок", "Журнал оплаты", "Расписание занятий",
+                          "Журнал отправки", "Включить/отключить модем", "Подключить шлюз",
+                          "Запросы", "Справка"}));
+    for (const char* name : {"ToolButton3", "ToolButton14", "ToolButton16"})
+        QVERIFY(window.action(name)->isCheckable());
+
     QCOMPARE(window.panelText(1), QStringLiteral(" Модем не подключен"));
+    window.FormActivate();
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 2"));
     QCOMPARE(window.panelText(3), QString());
-
     QVERIFY(pupils.append({"Сидоров"}));
     window.ColZap();
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 3"));
+}
+
+void MainWindowTest::freshStartEnablesWhatIsBuilt()
+{
+    test::UiFixture f;
+    f.open();
+    ui::TForm1 window(*f.ctx);
+    window.Ustprav();
+    for (const QString& name : kUngovernedBuilt + QStringList{"tpjgfcyjcnm1"})
+        QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
+}
+
+void MainWindowTest::rightsOfAUserWithoutRights()
+{
+    test::UiFixture f;
+    f.open(QStringLiteral("Учитель"));
+    security::UserStore(*f.db).add(QStringLiteral("Учитель"));
+    ui::TForm1 window(*f.ctx);
+    window.Ustprav();
+    QCOMPARE(window.panelText(3), QStringLiteral(" Учитель"));
+    QVERIFY(!window.action("tpjgfcyjcnm1")->isEnabled()); // "Безопасность" needs bez
+    QVERIFY(!window.action("ToolButton3")->isEnabled());
+    for (const QString& name : kUngovernedBuilt)
+        QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
+
+    security::UserStore users(*f.db);
+    QVERIFY(users.setRights(users.find("Учитель")->key, {{"bez", true}}));
+    window.Ustprav();
+    QVERIFY(window.action("tpjgfcyjcnm1")->isEnabled());
+}
+
+void MainWindowTest::administratorHasEverything()
+{
+    test::UiFixture f;
+    f.open(security::kAdministrator);
+    security::UserStore(*f.db).add(security::kAdministrator); // every right false in the row
+    ui::TForm1 window(*f.ctx);
+    window.Ustprav();
+    QVERIFY(window.action("tpjgfcyjcnm1")->isEnabled());
+    for (const QString& name : kUngovernedBuilt)
+        QVERIFY(window.action(name)->isEnabled());
+}
+
+void MainWindowTest::loginPaths_data()
+{
+    QTest::addColumn<QString>("zap");
+    QTest::addColumn<bool>("withUsers");
+    QTest::addColumn<bool>("pressOk");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("dialogShown");
+    QTest::addColumn<QString>("result"); // "-" when the program must end
+    QTest::newRow("control off") << "0" << true << true << "" << false << "";
+    QTest::newRow("control on, no users") << "1" << false << true << "" << false << "";
+    QTest::newRow("right password") << "1" << true << true << "тайна" << true << "Учитель";
+    QTest::newRow("wrong password") << "1" << true << true << "тайн" << true << "-";
+    QTest::newRow("cancelled") << "1" << true << false << "тайна" << true << "-";
+}
+
+void MainWindowTest::loginPaths()
+{
+    QFETCH(QString, zap);
+    QFETCH(bool, withUsers);
+    QFETCH(bool, pressOk);
+    QFETCH(QString, password);
+    QFETCH(bool, dialogShown);
+    QFETCH(QString, result);
+    test::UiFixture f;
+    f.open();
+    f.ctx->settings.setValue("Pass", "Zap", zap);
+    if (withUsers) {
+        security::UserStore users(*f.db);
+        users.add(QStringLiteral("Учитель"));
+        users.add(security::kAdministrator);
+        f.db->run("UPDATE Prav SET Pass = ? WHERE Login = ?",
+                  {QStringLiteral("тайна"), QStringLiteral("Учитель")});
+    }
+    bool shown = false;
+    const auto user = ui::runUserCheck(*f.ctx, [&](ui::TForm27& dialog) {
+        shown = true;
+        const QStringList offered = [&] {
+            QStringList l;
+            for (int i = 0; i < dialog.userBox()->count(); ++i)
+                l << dialog.userBox()->itemText(i);
+            return l;
+        }();
+        if (offered != QStringList({"Администратор", "Учитель"}) ||
+            !dialog.userBox()->currentText().isEmpty())
+            return false;
+        if (dialog.passwordField()->echoMode() != QLineEdit::Password)
+            return false;
+        dialog.userBox()->setEditText(QStringLiteral("Учитель"));
+        dialog.passwordField()->setText(password);
+        return pressOk;
+    });
+    QCOMPARE(shown, dialogShown);
+    QCOMPARE(user ? *user : QStringLiteral("-"), result);
+    if (result == u"Учитель") // the password kept as typed is now a hash
+        QVERIFY(security::isPasswordHash(
+            f.db->scalar("SELECT Pass FROM Prav WHERE Login = 'Учитель'")->toString()));
+}
+
+void MainWindowTest::oneWindowPerJournal()
+{
+    test::UiFixture f;
+    f.open();
+    ui::TForm1 window(*f.ctx);
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return new QWidget;
+    };
+    QMdiSubWindow* first = window.openJournal("Form4", make);
+    window.openJournal("Form21", make);
+    QMdiSubWindow* again = window.openJournal("Form4", make);
+    QCOMPARE(again, first);
+    QCOMPARE(made, 2);
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(window.mdiArea()->activeSubWindow(), first);
+
+    QPointer<QMdiSubWindow> closed = first;
+    first->close();
+    QTRY_VERIFY(closed.isNull()); // freed on close
+    window.openJournal("Form4", make);
+    QCOMPARE(made, 3);
+}
+
+void MainWindowTest::activationReadsArchiveSwitch()
+{
+    test::UiFixture f;
+    f.open();
+    ui::TForm1 window(*f.ctx);
+    f.ctx->settings.setValue("Arch", "Auto", "1");
+    window.FormActivate();
+    QVERIFY(window.action("N26")->isChecked());
+    window.action("N26")->trigger(); // the item toggles itself and stores its state
+    QVERIFY(!window.action("N26")->isChecked());
+    QCOMPARE(f.ctx->settings.value("Arch", "Auto"), QStringLiteral("0"));
+    window.FormActivate();
+    QVERIFY(!window.action("N26")->isChecked());
+}
+
+void MainWindowTest::helpItemsOpenTheirAddresses()
+{
+    test::UiFixture f;
+    f.open();
+    f.ctx->settings.setValue("Help", "Site", "https://school.example/");
+    ui::TForm1 window(*f.ctx);
+    window.action("N8")->trigger();
+    window.action("N9")->trigger();
+    window.action("N11")->trigger();
+    QCOMPARE(f.asker.opened.size(), 3);
+    QCOMPARE(f.asker.opened[0], QUrl("https://school.example/"));
+    QCOMPARE(f.asker.opened[1], QUrl("mailto:support@tavrel.example"));
+    const QString versions = f.asker.opened[2].toLocalFile();
+    QCOMPARE(versions, QDir(f.store.folder()).filePath("versions.txt"));
+    QFile file(versions);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(QStringLiteral("Таврел").toUtf8()));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,0 +1,29 @@
+#pragma once
+// TForm27: the login dialog shown at start-up while user control is on.
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+
+namespace tavrel::ui {
+
+class TForm27 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TForm27(const QStringList& logins, const QString& siteUrl, QWidget* parent = nullptr);
+
+    QString typedUser() const;
+    QString typedPassword() const;
+
+    QComboBox* userBox() const { return m_user; }
+    QLineEdit* passwordField() const { return m_password; }
+
+private:
+    QComboBox* m_user;
+    QLineEdit* m_password;
+};
+
+} // namespace tavrel::ui

@@ -1,0 +1,52 @@
+#pragma once
+// TForm26: the security window — user control switch, the users, their passwords and rights.
+
+#include "core/security/user_store.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QTableWidget;
+
+namespace tavrel::ui {
+
+struct AppContext;
+class TForm33;
+class TForm34;
+
+class TForm26 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TForm26(AppContext& ctx, QWidget* parent = nullptr);
+
+    QCheckBox* controlBox() const { return m_control; }
+    QTableWidget* list() const { return m_list; }
+    TForm33* passwordDialog() const { return m_password; }
+    TForm34* accessDialog() const { return m_access; }
+
+    void reload();
+    void addUser();        // "Новый"
+    void deleteUser();     // "Удалить"
+    void changePassword(); // "Изменить пароль"
+    void editAccess();     // "Доступ"
+
+    // OK stores the switch; it takes effect at the next start.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::optional<security::UserRow> selectedUser() const;
+
+    AppContext& m_ctx;
+    QCheckBox* m_control;
+    QTableWidget* m_list;
+    QList<security::UserRow> m_users;
+    TForm33* m_password;
+    TForm34* m_access;
+};
+
+} // namespace tavrel::ui
