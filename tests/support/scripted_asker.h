@@ -11,14 +11,14 @@ namespace tavrel::test {
 class ScriptedAsker : public Asker
 {
 public:
-    QStringList messages;       // every inform() text, in order
-    QStringList questions;      // every confirm() text
-    QStringList inputTitles;    // "title|prompt|initial" of every askText()
+    QStringList messages;    // every inform() text, in order
+    QStringList questions;   // every confirm() text
+    QStringList inputTitles; // "title|prompt|initial" of every askText()
     QList<QUrl> opened;
 
-    QQueue<bool> confirmAnswers;                 // empty queue answers No
-    QQueue<std::optional<QString>> textAnswers;  // empty queue cancels
-    QQueue<QString> filePaths;                   // empty queue cancels
+    QQueue<bool> confirmAnswers;                // empty queue answers No
+    QQueue<std::optional<QString>> textAnswers; // empty queue cancels
+    QQueue<QString> filePaths;                  // empty queue cancels
 
     void inform(const QString& text) override { messages << text; }
     bool confirm(const QString& text) override
@@ -32,7 +32,10 @@ public:
         inputTitles << title + u'|' + prompt + u'|' + initial;
         return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
     }
-    QString openFilePath(const QString&) override { return filePaths.isEmpty() ? QString() : filePaths.dequeue(); }
+    QString openFilePath(const QString&) override
+    {
+        return filePaths.isEmpty() ? QString() : filePaths.dequeue();
+    }
     QString saveFilePath(const QString&, const QString&) override
     {
         return filePaths.isEmpty() ? QString() : filePaths.dequeue();
