@@ -1,10 +1,11 @@
 #include "sqlite_text_functions.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QString>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace tavrel::db {
 namespace {
@@ -53,18 +54,62 @@ void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
                        reinterpret_cast<const char16_t*>(text.utf16()), text.size(), escape));
 }
 
+// Reads one code point of UTF-8 and advances; a broken sequence yields its first byte.
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    if (extra == 0 || end - p < extra)
+        return b;
+    char32_t c = b & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return b;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return c;
+}
+
+// Where a character stands in Russian alphabetical order, letter case ignored: Latin and
+// everything before the Cyrillic block keep their lower-case code point, а…я follow with ё
+// right after е, and the rest of the Cyrillic block and beyond come last.
+quint32 alphabetWeight(char32_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return c + 0x20;
+    if (c == 0x401 || c == 0x451) // Ё ё
+        return 0x20000 + (0x435 - 0x430) * 2 + 1;
+    if (c >= 0x410 && c <= 0x42F)
+        c += 0x20;
+    if (c >= 0x430 && c <= 0x44F)
+        return 0x20000 + (c - 0x430) * 2;
+    if (c < 0x430)
+        return c < 0x80 ? c : QChar::toLower(c);
+    return 0x30000 + QChar::toLower(c);
+}
+
+// The RU collation. It runs for every comparison of a sort, so it works on the stored UTF-8
+// directly instead of building strings.
 int russianCompare(void*, int len1, const void* s1, int len2, const void* s2)
 {
-    static thread_local const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Russian, QLocale::Russia)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    const QStringView a(static_cast<const char16_t*>(s1), len1 / 2);
-    const QStringView b(static_cast<const char16_t*>(s2), len2 / 2);
-    const int r = collator.compare(a, b);
-    // Names equal to the collator still get a fixed order, so sorting is stable between runs.
-    return r != 0 ? r : a.compare(b);
+    const auto* a = static_cast<const unsigned char*>(s1);
+    const auto* b = static_cast<const unsigned char*>(s2);
+    const unsigned char* aEnd = a + len1;
+    const unsigned char* bEnd = b + len2;
+    while (a < aEnd && b < bEnd) {
+        const quint32 wa = alphabetWeight(nextCodePoint(a, aEnd));
+        const quint32 wb = alphabetWeight(nextCodePoint(b, bEnd));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    if (a < aEnd || b < bEnd)
+        return a < aEnd ? 1 : -1;
+    // Names equal but for letter case still get a fixed order, so a sort is the same every time.
+    const int raw = std::memcmp(s1, s2, size_t(std::min(len1, len2)));
+    return raw != 0 ? raw : len1 - len2;
 }
 
 } // namespace
@@ -109,7 +154,7 @@ bool registerTextFunctions(sqlite3* db)
                                       nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, "like", 3, flags, nullptr, like, nullptr, nullptr,
                                       nullptr) == SQLITE_OK &&
-           sqlite3_create_collation_v2(db, "RU", SQLITE_UTF16, nullptr, russianCompare, nullptr) ==
+           sqlite3_create_collation_v2(db, "RU", SQLITE_UTF8, nullptr, russianCompare, nullptr) ==
                SQLITE_OK;
 }
 
