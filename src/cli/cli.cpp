@@ -59,6 +59,7 @@ const QList<Command>& commands()
     static const QList<Command> list = [] {
         QList<Command> l;
         registerStoreCommands(l);
+        registerPduCommands(l);
         return l;
     }();
     return list;
@@ -75,12 +76,17 @@ const Option kGlobalOptions[] = {
          "пароль берётся из PGPASSWORD или ~/.pgpass")},
 };
 
+QString helpLine(const QString& head, const QString& help)
+{
+    return head.leftJustified(22) + u' ' + help;
+}
+
 QString optionLine(const Option& o)
 {
     QString head = QStringLiteral("  --") + o.name;
     if (!o.value.isEmpty())
         head += u' ' + o.value;
-    return head.leftJustified(22) + u' ' + o.help;
+    return helpLine(head, o.help);
 }
 
 void printUsage(QTextStream& s)
@@ -103,20 +109,32 @@ void printCommandUsage(const Command& c, QTextStream& s)
     s << "Использование: tavrel-cli [общие параметры] " << c.name;
     for (const Option& o : c.options)
         s << " [--" << o.name << (o.value.isEmpty() ? QString() : u' ' + o.value) << ']';
+    for (const Option& p : c.positionals)
+        s << ' ' << p.value;
     s << "\n\n" << c.summary << '\n';
     if (!c.options.isEmpty()) {
         s << "\nПараметры:\n";
         for (const Option& o : c.options)
             s << optionLine(o) << '\n';
     }
+    if (!c.positionals.isEmpty()) {
+        s << "\nАргументы (после -- всё считается аргументом):\n";
+        for (const Option& p : c.positionals)
+            s << helpLine(QStringLiteral("  ") + p.value, p.help) << '\n';
+    }
     s.flush();
 }
 
-const Command* findCommand(const QString& name)
+// The command whose name's words stand at args[i]; i is moved past them.
+const Command* findCommand(const QStringList& args, qsizetype& i)
 {
-    for (const Command& c : commands())
-        if (c.name == name)
+    for (const Command& c : commands()) {
+        const QStringList words = c.name.split(u' ');
+        if (args.mid(i, words.size()) == words) {
+            i += words.size();
             return &c;
+        }
+    }
     return nullptr;
 }
 
@@ -164,6 +182,39 @@ bool takeOption(const QStringList& args, qsizetype& i, const QList<Option>& know
     return true;
 }
 
+// Reads the command's options and positional arguments from args[i] on; stops at --help and
+// sets `help`. Returns false with a message for anything that does not fit the command.
+bool takeCommandArguments(const QStringList& args, qsizetype i, const Command& command,
+                          QMap<QString, QString>& into, bool* help, QString* error)
+{
+    qsizetype positional = 0;
+    bool optionsEnded = false;
+    while (i < args.size()) {
+        const bool isOption = !optionsEnded && args[i].startsWith(QStringLiteral("--"));
+        if (isOption && args[i] == u"--help") {
+            *help = true;
+            return true;
+        }
+        if (isOption && args[i] == u"--") {
+            optionsEnded = true;
+            ++i;
+        } else if (isOption) {
+            if (!takeOption(args, i, command.options, into, error))
+                return false;
+        } else if (positional < command.positionals.size()) {
+            into.insert(command.positionals[positional++].name, args[i++]);
+        } else {
+            *error = QStringLiteral("Лишний аргумент: %1").arg(args[i]);
+            return false;
+        }
+    }
+    if (positional < command.positionals.size()) {
+        *error = QStringLiteral("Не указан аргумент %1").arg(command.positionals[positional].value);
+        return false;
+    }
+    return true;
+}
+
 int usageError(const QString& message, const Command* command, QTextStream& err)
 {
     err << message << "\n\n";
@@ -193,21 +244,17 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
     if (i >= args.size())
         return usageError(QStringLiteral("Не указана команда."), nullptr, err);
 
-    const Command* command = findCommand(args[i]);
+    const Command* command = findCommand(args, i);
     if (!command)
         return usageError(QStringLiteral("Неизвестная команда: %1").arg(args[i]), nullptr, err);
-    ++i;
 
     QMap<QString, QString> own;
-    while (i < args.size()) {
-        if (args[i] == u"--help") {
-            printCommandUsage(*command, out);
-            return Done;
-        }
-        if (!args[i].startsWith(QStringLiteral("--")))
-            return usageError(QStringLiteral("Лишний аргумент: %1").arg(args[i]), command, err);
-        if (!takeOption(args, i, command->options, own, &error))
-            return usageError(error, command, err);
+    bool help = false;
+    if (!takeCommandArguments(args, i, *command, own, &help, &error))
+        return usageError(error, command, err);
+    if (help) {
+        printCommandUsage(*command, out);
+        return Done;
     }
 
     Context context(global.value(QStringLiteral("data")), global.value(QStringLiteral("db")), out,

@@ -51,11 +51,15 @@ struct Option
 
 struct Command
 {
-    QString name;
+    QString name; // one word, or a group and a word ("pdu encode")
     QString summary;
     QList<Option> options;
-    // Receives the options of the command, already checked against `options`.
+    // Receives the options of the command, already checked against `options`, and each
+    // positional argument under its name.
     std::function<int(Context&, const QMap<QString, QString>&)> run;
+    // Arguments given without a name, each required, in this order; `value` is the placeholder
+    // that the usage shows. After "--" every argument is positional.
+    QList<Option> positionals = {};
 };
 
 // A date as commands take it: "dd.mm.yyyy", "today" or "tomorrow"; invalid otherwise.
@@ -66,6 +70,7 @@ const QList<Command>& commands();
 
 // Each group of commands adds itself here.
 void registerStoreCommands(QList<Command>& list);
+void registerPduCommands(QList<Command>& list);
 
 // Runs the whole command line (without the program name); returns the exit status.
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err);

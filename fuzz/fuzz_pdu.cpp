@@ -1,0 +1,49 @@
+// Whatever the input, the decoder neither crashes nor reads past it, and whatever the text, the
+// encoder gives parts that the decoder reads back.
+
+#include "gsm/concatenation.h"
+#include "gsm/hex.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+using namespace tavrel::gsm;
+
+void decodeAnything(const QString& pdu)
+{
+    TSMS sms;
+    sms.SetPDU(pdu);
+    (void)sms.GetNumber();
+    (void)sms.GetText();
+}
+
+void encodeAndReadBack(const QString& text, int coding)
+{
+    const QString number = QStringLiteral("+70001112233");
+    ConcatenationReference reference(0);
+    for (const SubmitPart& part : encodeMessage(number, text, coding, reference)) {
+        TSMS sms;
+        sms.SetPDU(part.pdu);
+        if (sms.GetNumber() != number || sms.GetText() == kDecodingError ||
+            sms.TPDULength != part.length)
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView input(data, static_cast<qsizetype>(size));
+    // As text the input mostly stops at the hex reading; as octets it reaches every field.
+    decodeAnything(QString::fromLatin1(input));
+    decodeAnything(toHex(input));
+    const QString text = QString::fromUtf8(input);
+    if (text.size() <= 1000) {
+        encodeAndReadBack(text, TSMS::Ucs2);
+        encodeAndReadBack(text, TSMS::Gsm7);
+    }
+    return 0;
+}

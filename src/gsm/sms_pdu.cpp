@@ -1,0 +1,323 @@
+#include "sms_pdu.h"
+
+#include "gsm_alphabet.h"
+#include "hex.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <optional>
+
+namespace tavrel::gsm {
+namespace {
+
+constexpr int kMaxAddressDigits = 20;
+constexpr qsizetype kMaxUserDataOctets = 140;
+constexpr qsizetype kMaxSeptets = 160;
+constexpr int kTimeStampLength = 7;
+
+constexpr quint8 kSubmitWithRelativeValidity = 0x11;
+constexpr quint8 kHeaderIndicator = 0x40;
+constexpr quint8 kInternational = 0x91;
+constexpr quint8 kUnknownNumberType = 0x81;
+constexpr quint8 kLongestValidity = 0xFF;
+
+enum CodingGroup { SevenBit = 0, EightBit = 1, Ucs2Group = 2, UnknownGroup = 3 };
+
+[[noreturn]] void fail(const QString& reason)
+{
+    throw PduEncodeError(reason);
+}
+
+int digitValue(QChar c)
+{
+    if (c < u'0' || c > u'9')
+        fail(QStringLiteral("в номере могут быть только цифры и «+» в начале"));
+    return c.unicode() - u'0';
+}
+
+// The digit count, the type and the digits in semi-octet order, an odd count padded with F.
+QByteArray addressField(const QString& number)
+{
+    QStringView digits = QStringView(number).trimmed();
+    const bool international = digits.startsWith(u'+');
+    if (international)
+        digits = digits.mid(1);
+    if (digits.isEmpty() || digits.size() > kMaxAddressDigits)
+        fail(QStringLiteral("в номере должно быть от 1 до %1 цифр").arg(kMaxAddressDigits));
+    QByteArray field;
+    field.append(static_cast<char>(digits.size()));
+    field.append(static_cast<char>(international ? kInternational : kUnknownNumberType));
+    for (qsizetype i = 0; i < digits.size(); i += 2) {
+        const int low = digitValue(digits[i]);
+        const int high = i + 1 < digits.size() ? digitValue(digits[i + 1]) : 0xF;
+        field.append(static_cast<char>(high << 4 | low));
+    }
+    return field;
+}
+
+char messageReference(const QString& ref)
+{
+    if (ref.isEmpty())
+        return 0;
+    bool complete = false;
+    const QByteArray octets = fromHex(ref, &complete);
+    if (!complete || octets.size() != 1)
+        fail(QStringLiteral("ссылка сообщения должна состоять из двух шестнадцатеричных цифр"));
+    return octets[0];
+}
+
+QByteArray headerOctets(const QString& udh)
+{
+    if (udh.isEmpty())
+        return {};
+    bool complete = false;
+    const QByteArray octets = fromHex(udh, &complete);
+    if (!complete || octets.isEmpty() || static_cast<quint8>(octets[0]) + 1 != octets.size())
+        fail(QStringLiteral("заголовок данных должен быть шестнадцатеричным и начинаться со своей "
+                            "длины"));
+    return octets;
+}
+
+// Septets a header takes in 7-bit user data, fill bits included.
+qsizetype septetsCovering(qsizetype octets)
+{
+    return (octets * 8 + 6) / 7;
+}
+
+struct EncodedUserData
+{
+    qsizetype length; // TP-UDL: septets for the 7-bit alphabet, octets for UCS-2
+    QByteArray octets;
+};
+
+EncodedUserData ucs2UserData(const QString& text, const QByteArray& header)
+{
+    QByteArray octets = header;
+    octets.reserve(header.size() + text.size() * 2);
+    for (const QChar c : text) {
+        octets.append(static_cast<char>(c.unicode() >> 8));
+        octets.append(static_cast<char>(c.unicode() & 0xFF));
+    }
+    if (octets.size() > kMaxUserDataOctets)
+        fail(QStringLiteral("текст не помещается в одно сообщение: %1 октетов из %2")
+                 .arg(octets.size())
+                 .arg(kMaxUserDataOctets));
+    return {octets.size(), octets};
+}
+
+// Septets follow the header from the next septet boundary: the fill bits keep them readable for
+// telephones that skip the header septet-wise.
+EncodedUserData gsm7UserData(const QString& text, const QByteArray& header)
+{
+    const QByteArray septets = toSeptets(text);
+    const qsizetype headerSeptets = septetsCovering(header.size());
+    const qsizetype length = headerSeptets + septets.size();
+    if (length > kMaxSeptets)
+        fail(QStringLiteral("текст не помещается в одно сообщение: %1 септетов из %2")
+                 .arg(length)
+                 .arg(kMaxSeptets));
+    const int fillBits = static_cast<int>(headerSeptets * 7 - header.size() * 8);
+    return {length, header + packSeptets(septets, fillBits)};
+}
+
+// The alphabet of TP-DCS (TS 23.038): the general groups name it in bits 2-3; the message-waiting
+// and message-class groups have their own layouts, and compressed text is not read.
+int codingGroup(int dcs)
+{
+    switch (dcs >> 4) {
+    case 0xC:
+    case 0xD:
+        return SevenBit;
+    case 0xE:
+        return Ucs2Group;
+    case 0xF:
+        return (dcs & 0x04) ? EightBit : SevenBit;
+    default:
+        if (dcs < 0x80 && (dcs & 0x20))
+            return UnknownGroup;
+        return (dcs >> 2) & 3;
+    }
+}
+
+int validityLength(int firstOctet)
+{
+    switch ((firstOctet >> 3) & 3) {
+    case 0:
+        return 0;
+    case 2:
+        return 1;
+    default:
+        return 7;
+    }
+}
+
+QString semiOctetDigits(QByteArrayView field, int count)
+{
+    static constexpr char kSemiOctet[] = "0123456789*#abc";
+    QString digits;
+    for (int i = 0; i < count; ++i) {
+        const int value = (static_cast<quint8>(field[i / 2]) >> (i % 2 ? 4 : 0)) & 0xF;
+        if (value < 0xF)
+            digits += QLatin1Char(kSemiOctet[value]);
+    }
+    return digits;
+}
+
+QString ucs2Text(QByteArrayView octets)
+{
+    QString text;
+    text.reserve(octets.size() / 2);
+    for (qsizetype i = 0; i + 1 < octets.size(); i += 2)
+        text += QChar(static_cast<char16_t>(static_cast<quint8>(octets[i]) << 8 |
+                                            static_cast<quint8>(octets[i + 1])));
+    return text;
+}
+
+// 8-bit data shown through the GSM table; an octet above the table shows as '?'.
+QString eightBitText(QByteArrayView octets)
+{
+    QByteArray septets = octets.toByteArray();
+    for (char& c : septets)
+        if (static_cast<quint8>(c) > 0x7F)
+            c = '?';
+    return fromSeptets(septets);
+}
+
+// CR LF, LF CR, a lone CR and a lone LF each become CR LF.
+QString uniformLineBreaks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            out += c;
+            continue;
+        }
+        out += u"\r\n";
+        const QChar pair = c == u'\r' ? u'\n' : u'\r';
+        if (i + 1 < text.size() && text[i + 1] == pair)
+            ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+PduEncodeError::PduEncodeError(QString reason)
+    : std::runtime_error("Error encoding PDU"), m_reason(std::move(reason))
+{
+}
+
+QString TSMS::EncodePDU()
+{
+    if (Coding != Gsm7 && Coding != Ucs2)
+        fail(QStringLiteral("неизвестная кодировка %1").arg(Coding));
+    const QByteArray header = headerOctets(UDH);
+    const EncodedUserData data =
+        Coding == Ucs2 ? ucs2UserData(Text, header) : gsm7UserData(Text, header);
+    QByteArray tpdu;
+    tpdu.reserve(data.octets.size() + 20);
+    tpdu.append(
+        static_cast<char>(kSubmitWithRelativeValidity | (header.isEmpty() ? 0 : kHeaderIndicator)));
+    tpdu.append(messageReference(MessageRef));
+    tpdu.append(addressField(Number));
+    tpdu.append('\0'); // TP-PID: a plain short message
+    tpdu.append(static_cast<char>(Coding == Ucs2 ? 0x08 : 0x00));
+    tpdu.append(static_cast<char>(kLongestValidity));
+    tpdu.append(static_cast<char>(data.length));
+    tpdu.append(data.octets);
+    TPDULength = static_cast<int>(tpdu.size());
+    // No service-centre address: the modem uses its own.
+    return QStringLiteral("00") + toHex(tpdu);
+}
+
+struct TSMS::UserData
+{
+    QByteArray header; // with its length octet; empty without a header
+    QByteArray body;   // septets for the 7-bit alphabet, else octets
+};
+
+int TSMS::octet(qsizetype at) const
+{
+    return at >= 0 && at < m_octets.size() ? static_cast<quint8>(m_octets[at]) : -1;
+}
+
+void TSMS::SetPDU(const QString& pdu)
+{
+    PDU = pdu;
+    const QStringView hex = QStringView(PDU).trimmed();
+    m_octets = fromHex(hex);
+    // An octet that cannot be read counts as 0 here; reading the number or the text then fails.
+    const auto readOr0 = [this](qsizetype at) { return std::max(octet(at), 0); };
+    m_serviceCentreLength = readOr0(0);
+    TPDULength = std::max(0, static_cast<int>((hex.size() - 2 * m_serviceCentreLength) / 2 - 1));
+    m_firstOctetAt = 1 + m_serviceCentreLength;
+    const int first = readOr0(m_firstOctetAt);
+    m_isSubmit = (first & 0x03) == 0x01;
+    m_hasHeader = first & kHeaderIndicator;
+    m_validityLength = m_isSubmit ? validityLength(first) : 0;
+    // An SMS-SUBMIT has its message reference before the address.
+    m_addressLengthAt = m_firstOctetAt + (m_isSubmit ? 2 : 1);
+    m_addressDigits = readOr0(m_addressLengthAt);
+    const qsizetype protocolAt = m_addressLengthAt + 2 + (m_addressDigits + 1) / 2;
+    m_codingGroup = codingGroup(readOr0(protocolAt + 1));
+    m_userDataLengthAt = protocolAt + 2 + (m_isSubmit ? m_validityLength : kTimeStampLength);
+    const std::optional<UserData> data = userData();
+    UDH = data ? toHex(data->header) : QString();
+}
+
+std::optional<TSMS::UserData> TSMS::userData() const
+{
+    const int length = octet(m_userDataLengthAt);
+    if (length < 0 || m_codingGroup == UnknownGroup)
+        return std::nullopt;
+    const QByteArrayView data = QByteArrayView(m_octets).sliced(m_userDataLengthAt + 1);
+    const bool septets = m_codingGroup == SevenBit;
+    const qsizetype octets = septets ? (length * 7 + 7) / 8 : length;
+    if (data.size() < octets || (m_hasHeader && octets == 0))
+        return std::nullopt;
+    const qsizetype headerOctets = m_hasHeader ? static_cast<quint8>(data[0]) + 1 : 0;
+    const qsizetype headerUnits = septets ? septetsCovering(headerOctets) : headerOctets;
+    if (headerUnits > length)
+        return std::nullopt;
+    UserData result{data.first(headerOctets).toByteArray(), {}};
+    result.body = septets ? unpackSeptets(data, headerUnits * 7, length - headerUnits)
+                          : data.sliced(headerOctets, length - headerOctets).toByteArray();
+    return result;
+}
+
+QString TSMS::GetNumber() const
+{
+    const qsizetype typeAt = m_addressLengthAt + 1;
+    const int type = octet(typeAt);
+    const qsizetype fieldLength = (m_addressDigits + 1) / 2;
+    if (type < 0 || typeAt + 1 + fieldLength > m_octets.size())
+        return {};
+    const QByteArrayView field = QByteArrayView(m_octets).sliced(typeAt + 1, fieldLength);
+    if ((type & 0x50) == 0x50) // alphanumeric: the digit count counts semi-octets of septets
+        return fromSeptets(unpackSeptets(field, 0, m_addressDigits * 4 / 7));
+    const bool international = ((type >> 4) & 7) == 1;
+    return (international ? QStringLiteral("+") : QString()) +
+           semiOctetDigits(field, m_addressDigits);
+}
+
+QString TSMS::GetText() const
+{
+    if (m_codingGroup == UnknownGroup)
+        return kUnknownCodingScheme;
+    const std::optional<UserData> data = userData();
+    if (!data)
+        return kDecodingError;
+    switch (m_codingGroup) {
+    case SevenBit:
+        return uniformLineBreaks(fromSeptets(data->body));
+    case EightBit:
+        return uniformLineBreaks(eightBitText(data->body));
+    default:
+        return uniformLineBreaks(ucs2Text(data->body));
+    }
+}
+
+} // namespace tavrel::gsm

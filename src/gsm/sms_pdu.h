@@ -1,0 +1,76 @@
+#pragma once
+// TSMS: one SMS in PDU form, the hexadecimal text the modem takes after "AT+CMGS=" and lists
+// after "+CMGL:". Builds an SMS-SUBMIT from a number and a text, and reads a received SMS-DELIVER
+// (or SMS-SUBMIT) back. One object serves one message.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace tavrel::gsm {
+
+// What EncodePDU raises: what() is "Error encoding PDU", reason() says why in Russian.
+class PduEncodeError : public std::runtime_error
+{
+public:
+    explicit PduEncodeError(QString reason);
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+inline const QString kDecodingError = QStringLiteral("(Decoding Error)");
+inline const QString kUnknownCodingScheme = QStringLiteral("(Unsupported: Unknown coding scheme)");
+
+class TSMS
+{
+public:
+    enum Alphabet { Gsm7 = 0, Ucs2 = 2 };
+
+    QString Text;
+    // An optional "+", then digits: as stored in the outgoing list.
+    QString Number;
+    int Coding = Gsm7;
+    // Two hexadecimal digits; empty means "00".
+    QString MessageRef;
+    QString PDU;
+    // The octets after the service-centre part: the length "AT+CMGS=" announces.
+    int TPDULength = 0;
+    // The user-data header in hexadecimal, its length octet first. SetPDU finds it in a received
+    // PDU; set before EncodePDU, it goes in front of the user data.
+    QString UDH;
+
+    // An SMS-SUBMIT from Number, Text, Coding, MessageRef and UDH; sets TPDULength.
+    // Throws PduEncodeError and then changes nothing.
+    QString EncodePDU();
+
+    void SetPDU(const QString& pdu);
+    // The originating (or destination) address of the stored PDU; empty when it cannot be read.
+    QString GetNumber() const;
+    // kDecodingError when the PDU cannot be read, kUnknownCodingScheme for an alphabet the codec
+    // does not know. Line breaks come out as CR LF.
+    QString GetText() const;
+
+private:
+    struct UserData;
+
+    int octet(qsizetype at) const;
+    std::optional<UserData> userData() const;
+
+    // Decoding positions: indexes into the readable octets of PDU.
+    QByteArray m_octets;
+    int m_serviceCentreLength = 0;
+    qsizetype m_firstOctetAt = 0;
+    bool m_isSubmit = false;
+    bool m_hasHeader = false;
+    int m_validityLength = 0;
+    qsizetype m_addressLengthAt = 0;
+    int m_addressDigits = 0;
+    int m_codingGroup = 0;
+    qsizetype m_userDataLengthAt = 0;
+};
+
+} // namespace tavrel::gsm
