@@ -8,8 +8,10 @@
 
 namespace tavrel::cli {
 
-Context::Context(QString dataOption, QString dbUrl, QTextStream& out_, QTextStream& err_)
-    : out(out_), err(err_), m_dataOption(std::move(dataOption)), m_dbUrl(std::move(dbUrl))
+Context::Context(QString dataOption, QString dbUrl, QString user, QTextStream& out_,
+                 QTextStream& err_)
+    : out(out_), err(err_), m_dataOption(std::move(dataOption)), m_dbUrl(std::move(dbUrl)),
+      m_user(std::move(user))
 {
 }
 
@@ -74,6 +76,9 @@ const Option kGlobalOptions[] = {
      QStringLiteral(
          "база PostgreSQL вместо встроенной, postgresql://пользователь@сервер:порт/база; "
          "пароль берётся из PGPASSWORD или ~/.pgpass")},
+    {QStringLiteral("user"), QStringLiteral("LOGIN"),
+     QStringLiteral("пользователь, когда включён контроль пользователей; пароль читается из "
+                    "$TAVREL_PASSWORD или спрашивается")},
 };
 
 QString helpLine(const QString& head, const QString& help)
@@ -91,7 +96,7 @@ QString optionLine(const Option& o)
 
 void printUsage(QTextStream& s)
 {
-    s << "Использование: tavrel-cli [--data DIR] [--db URL] КОМАНДА [ПАРАМЕТРЫ]\n\n"
+    s << "Использование: tavrel-cli [--data DIR] [--db URL] [--user LOGIN] КОМАНДА [ПАРАМЕТРЫ]\n\n"
       << "Общие параметры:\n";
     for (const Option& o : kGlobalOptions)
         s << optionLine(o) << '\n';
@@ -257,9 +262,10 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
         return Done;
     }
 
-    Context context(global.value(QStringLiteral("data")), global.value(QStringLiteral("db")), out,
-                    err);
-    const int status = command->run(context, own);
+    Context context(global.value(QStringLiteral("data")), global.value(QStringLiteral("db")),
+                    global.value(QStringLiteral("user")), out, err);
+    const int status =
+        authorise(context, *command) == Done ? command->run(context, own) : int(Failed);
     out.flush();
     err.flush();
     return status;

@@ -20,12 +20,17 @@ enum ExitCode { Done = 0, Failed = 1, WrongUsage = 2 };
 class Context
 {
 public:
-    Context(QString dataOption, QString dbUrl, QTextStream& out, QTextStream& err);
+    Context(QString dataOption, QString dbUrl, QString user, QTextStream& out, QTextStream& err);
 
     QTextStream& out;
     QTextStream& err;
 
     const QString& dbUrl() const { return m_dbUrl; }
+    // The --user login as given, and after authorise() the signed-in user (empty when user
+    // control is off).
+    const QString& user() const { return m_user; }
+    const QString& signedInUser() const { return m_signedInUser; }
+    void setSignedInUser(const QString& login) { m_signedInUser = login; }
 
     // The data folder, resolved and created on first use; empty after a reported failure.
     QString dataFolder();
@@ -38,6 +43,8 @@ public:
 private:
     QString m_dataOption;
     QString m_dbUrl;
+    QString m_user;
+    QString m_signedInUser;
     QString m_dataFolder;
     std::unique_ptr<db::Database> m_db;
 };
@@ -60,6 +67,8 @@ struct Command
     // Arguments given without a name, each required, in this order; `value` is the placeholder
     // that the usage shows. After "--" every argument is positional.
     QList<Option> positionals = {};
+    // The access right the command needs, as its button needs it in the program; empty for none.
+    QString right = {};
 };
 
 // A date as commands take it: "dd.mm.yyyy", "today" or "tomorrow"; invalid otherwise.
@@ -71,6 +80,11 @@ const QList<Command>& commands();
 // Each group of commands adds itself here.
 void registerStoreCommands(QList<Command>& list);
 void registerPduCommands(QList<Command>& list);
+
+// With user control on and users present, checks the --user login with the password (from
+// `password`, else $TAVREL_PASSWORD, else asked on the terminal) and the command's right.
+// Returns Done, or Failed after printing why.
+int authorise(Context& ctx, const Command& command, const QString& password = QString());
 
 // Runs the whole command line (without the program name); returns the exit status.
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -2,6 +2,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,11 +16,14 @@ struct Run
     QString err;
 };
 
-Run cli(const QStringList& args)
+Run cli(const QStringList& args, const QString& password = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("TAVREL_DATA"));
+    env.remove(QStringLiteral("TAVREL_PASSWORD"));
+    if (!password.isNull())
+        env.insert(QStringLiteral("TAVREL_PASSWORD"), password);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(TAVREL_CLI), args);
     if (!p.waitForFinished(60000))
@@ -39,6 +44,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void failuresSayWhyInRussian();
+    void loginWhenUserControlIsOn();
 };
 
 void CliTest::initThenInfo()
@@ -115,6 +121,35 @@ void CliTest::failuresSayWhyInRussian()
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains(QStringLiteral("Не удалось открыть базу данных")), qPrintable(r.err));
     QVERIFY(!r.err.contains("secret"));
+}
+
+void CliTest::loginWhenUserControlIsOn()
+{
+    QTemporaryDir dir;
+    QCOMPARE(cli({"--data", dir.path(), "init"}).status, 0);
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "setup");
+        c.setDatabaseName(dir.filePath("SmsBase.sqlite"));
+        QVERIFY(c.open());
+        QSqlQuery q(c);
+        QVERIFY(q.exec("INSERT INTO Prav (Login, Pass) VALUES ('Учитель', 'тайна')"));
+    }
+    QSqlDatabase::removeDatabase("setup");
+    QFile ini(dir.filePath("Tavrel.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Pass]\r\nZap=1\r\n");
+    ini.close();
+
+    Run r = cli({"--data", dir.path(), "info"}, "тайна");
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("укажите --user"), qPrintable(r.err));
+    r = cli({"--data", dir.path(), "--user", "Учитель", "info"}, "тайн");
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.err.contains("Неверное имя пользователя или пароль."));
+    QVERIFY(r.out.isEmpty());
+    r = cli({"--data", dir.path(), "--user", "Учитель", "info"}, "тайна");
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(" Всего в базе: 0"));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

@@ -1,5 +1,10 @@
 #include "cli/cli.h"
 
+#include "core/db/database.h"
+#include "core/security/user_store.h"
+#include "core/settings/settings.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
 
 class CliArgsTest : public QObject
@@ -9,6 +14,8 @@ class CliArgsTest : public QObject
 private slots:
     void dates_data();
     void dates();
+    void rightsApplyToCommands_data();
+    void rightsApplyToCommands();
 };
 
 void CliArgsTest::dates_data()
@@ -27,6 +34,67 @@ void CliArgsTest::dates()
 {
     QFETCH(QString, text);
     QTEST(tavrel::cli::parseDateArgument(text, QDate(2026, 12, 31)), "date");
+}
+
+void CliArgsTest::rightsApplyToCommands_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("right granted") << "Учитель"
+                                   << "1"
+                                   << "gu" << 0 << "";
+    QTest::newRow("right lacking")
+        << "Учитель"
+        << "1"
+        << "goo" << 1 << "Нет доступа: у пользователя Учитель нет права «Журнал оценок».";
+    QTest::newRow("no right needed") << "Учитель"
+                                     << "1"
+                                     << "" << 0 << "";
+    QTest::newRow("administrator") << "Администратор"
+                                   << "2"
+                                   << "psg" << 0 << "";
+    QTest::newRow("wrong password") << "Учитель"
+                                    << "2"
+                                    << "" << 1 << "Неверное имя пользователя или пароль.";
+    QTest::newRow("no login given")
+        << ""
+        << "1"
+        << "" << 1 << "Включён контроль пользователей: укажите --user ЛОГИН.";
+}
+
+void CliArgsTest::rightsApplyToCommands()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, right);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    {
+        QString error;
+        auto db = tavrel::db::Database::open(dir.path(), {}, &error);
+        QVERIFY2(db, qPrintable(error));
+        tavrel::security::UserStore users(*db);
+        users.add("Учитель");
+        users.add("Администратор");
+        users.setRights(users.find("Учитель")->key, {{"gu", true}});
+        db->run("UPDATE Prav SET Pass = ? WHERE Login = ?", {"1", "Учитель"});
+        db->run("UPDATE Prav SET Pass = ? WHERE Login = ?", {"2", "Администратор"});
+        tavrel::settings::Settings(dir.path()).setValue("Pass", "Zap", "1");
+    }
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    tavrel::cli::Context ctx(dir.path(), {}, user, o, e);
+    tavrel::cli::Command command{"test", "test", {}, {}};
+    command.right = right;
+    QCOMPARE(tavrel::cli::authorise(ctx, command, password), status);
+    e.flush();
+    QCOMPARE(err.trimmed(), says);
+    if (status == 0)
+        QCOMPARE(ctx.signedInUser(), user);
 }
 
 QTEST_GUILESS_MAIN(CliArgsTest)

@@ -1,0 +1,86 @@
+#include "pupil_record.h"
+
+#include "core/db/database.h"
+
+#include <QSqlQuery>
+
+namespace tavrel::pupils {
+namespace {
+
+// Column order of every statement below; matches fieldValues().
+const char* const kColumns = "Scho, Klass, Fam, Ima, Otch, Pass, Nomer, Nomer2, Nomer3, Email, "
+                             "Operator, Tarif, fio, adress, pole1, pole2, pole3";
+
+QVariantList fieldValues(const PupilRecord& r)
+{
+    return {r.scho,  r.klass,        r.fam,   r.ima, r.otch,   r.pass,  r.nomer, r.nomer2, r.nomer3,
+            r.email, r.operatorName, r.tarif, r.fio, r.adress, r.pole1, r.pole2, r.pole3};
+}
+
+} // namespace
+
+std::optional<PupilRecord> loadPupil(const db::Database& db, qint64 key)
+{
+    QSqlQuery q = db.run(
+        QStringLiteral("SELECT %1 FROM Ucheniki WHERE Schet = ?").arg(QLatin1String(kColumns)),
+        {key});
+    if (!q.next())
+        return std::nullopt;
+    PupilRecord r;
+    QString* targets[] = {&r.scho,  &r.klass,  &r.fam,    &r.ima,   &r.otch,         &r.pass,
+                          &r.nomer, &r.nomer2, &r.nomer3, &r.email, &r.operatorName, &r.tarif,
+                          &r.fio,   &r.adress, &r.pole1,  &r.pole2, &r.pole3};
+    for (int i = 0; i < int(std::size(targets)); ++i)
+        *targets[i] = q.value(i).toString();
+    return r;
+}
+
+qint64 addPupil(const db::Database& db, const PupilRecord& record, QString* error)
+{
+    const QString sql =
+        QStringLiteral("INSERT INTO Ucheniki (%1) VALUES (%2)%3")
+            .arg(QLatin1String(kColumns),
+                 QStringList(fieldValues(record).size(), QStringLiteral("?")).join(u", "),
+                 db.dialect().returningKeyClause());
+    QSqlQuery q = db.run(sql, fieldValues(record), error);
+    if (!q.isActive())
+        return -1;
+    if (!db.dialect().returningKeyClause().isEmpty())
+        return q.next() ? q.value(0).toLongLong() : -1;
+    return q.lastInsertId().toLongLong();
+}
+
+bool updatePupil(const db::Database& db, qint64 key, const PupilRecord& record, QString* error)
+{
+    QStringList assignments;
+    for (const QString& c : QString::fromLatin1(kColumns).split(QStringLiteral(", ")))
+        assignments << c + QStringLiteral(" = ?");
+    QVariantList values = fieldValues(record);
+    values << key;
+    return db
+        .run(QStringLiteral("UPDATE Ucheniki SET %1 WHERE Schet = ?").arg(assignments.join(u", ")),
+             values, error)
+        .isActive();
+}
+
+bool transferPupil(db::Database& db, qint64 key, const QString& klass, QString* error)
+{
+    db::Transaction tx(db);
+    if (!tx.isOpen()) {
+        if (error)
+            *error = tx.error();
+        return false;
+    }
+    static const char* const statements[] = {
+        "UPDATE Base SET Klass = ? WHERE Ssil = ?",
+        "UPDATE Mess SET Klass = ? WHERE Ssil = ?",
+        "UPDATE DZ SET Klass = ? WHERE Ssil = ?",
+        "UPDATE Ucheniki SET Klass = ? WHERE Schet = ?",
+    };
+    for (const char* sql : statements)
+        if (!db.run(QLatin1String(sql), {klass, key}, error).isActive())
+            return false;
+    return tx.commit(error);
+}
+
+} // namespace tavrel::pupils
