@@ -1,0 +1,154 @@
+#include "subjects.h"
+
+#include "reference_list.h"
+
+#include "core/db/database.h"
+#include "core/text/cp1251.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace tavrel::refs {
+namespace {
+
+void setMessage(QString* target, const QString& text)
+{
+    if (target)
+        *target = text;
+}
+
+const QString kUnchanged = QStringLiteral(" Список предметов не изменён.");
+
+// Why a value cannot be written as it is, or nothing when it can.
+std::optional<QString> unwritable(const QString& value, bool isName)
+{
+    if (value.contains(u'\r') || value.contains(u'\n'))
+        return QStringLiteral("в тексте есть перевод строки");
+    if (isName && value.contains(u';'))
+        return QStringLiteral("в названии есть знак «;»");
+    if (!text::fitsCp1251(value))
+        return QStringLiteral("в тексте есть знаки, которых нет в кодировке Windows-1251");
+    return std::nullopt;
+}
+
+} // namespace
+
+bool saveSubject(db::Database& db, std::optional<qint64> key, const Subject& subject,
+                 QString* message)
+{
+    if (subject.name.trimmed().isEmpty() || subject.shortName.trimmed().isEmpty()) {
+        setMessage(message, QStringLiteral("Введите, пожалуйста, всё"));
+        return false;
+    }
+    if (!key)
+        return append(db, List::Subjects, {subject.name, subject.shortName}, message).has_value();
+    db::Transaction tx(db);
+    if (!tx.isOpen()) {
+        setMessage(message, tx.error());
+        return false;
+    }
+    return setValue(db, List::Subjects, *key, 0, subject.name, message) &&
+           setValue(db, List::Subjects, *key, 1, subject.shortName, message) && tx.commit(message);
+}
+
+QList<Subject> parseSubjectFile(const QByteArray& bytes)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    QList<Subject> out;
+    for (const QString& line : text::fromCp1251(bytes).split(lineEnd, Qt::SkipEmptyParts)) {
+        const qsizetype semicolon = line.indexOf(u';');
+        if (semicolon < 0)
+            out.append({QStringLiteral(""), line});
+        else
+            out.append({line.left(semicolon), line.mid(semicolon + 1)});
+    }
+    return out;
+}
+
+std::optional<QByteArray> formatSubjectFile(const QList<Subject>& subjects, QString* message)
+{
+    QByteArray out;
+    for (const Subject& s : subjects) {
+        const auto why =
+            unwritable(s.name, true).value_or(unwritable(s.shortName, false).value_or(QString()));
+        if (!why.isEmpty()) {
+            setMessage(message,
+                       QStringLiteral("Предмет «%1» нельзя записать в файл: %2.").arg(s.name, why));
+            return std::nullopt;
+        }
+        out += text::toCp1251(s.name + u';' + s.shortName);
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool loadSubjectFile(db::Database& db, const QString& path, QString* message)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setMessage(message,
+                   QStringLiteral("Не удалось открыть файл %1: %2.%3")
+                       .arg(QDir::toNativeSeparators(path), file.errorString(), kUnchanged));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setMessage(message,
+                   QStringLiteral("Не удалось прочитать файл %1: %2.%3")
+                       .arg(QDir::toNativeSeparators(path), file.errorString(), kUnchanged));
+        return false;
+    }
+    const QList<Subject> subjects = parseSubjectFile(bytes);
+    if (subjects.isEmpty()) {
+        setMessage(message, QStringLiteral("В файле %1 нет ни одного предмета.%2")
+                                .arg(QDir::toNativeSeparators(path), kUnchanged));
+        return false;
+    }
+    db::Transaction tx(db);
+    QString why;
+    if (!tx.isOpen() || !db.run(QStringLiteral("DELETE FROM Predmets"), {}, &why).isActive()) {
+        setMessage(message, QStringLiteral("Не удалось очистить список предметов: %1")
+                                .arg(tx.isOpen() ? why : tx.error()));
+        return false;
+    }
+    for (const Subject& s : subjects) {
+        if (!append(db, List::Subjects, {s.name, s.shortName}, &why)) {
+            setMessage(
+                message,
+                QStringLiteral("Строка «%1;%2»: %3%4").arg(s.name, s.shortName, why, kUnchanged));
+            return false;
+        }
+    }
+    if (!tx.commit(&why)) {
+        setMessage(message, QStringLiteral("Не удалось загрузить список предметов: %1").arg(why));
+        return false;
+    }
+    return true;
+}
+
+bool saveSubjectFile(const db::Database& db, const QString& path, QString* message)
+{
+    QString why;
+    const auto rows = load(db, List::Subjects, &why);
+    if (!rows) {
+        setMessage(message, QStringLiteral("Не удалось прочитать список предметов: %1").arg(why));
+        return false;
+    }
+    QList<Subject> subjects;
+    for (const Row& r : *rows)
+        subjects.append({r.values.value(0), r.values.value(1)});
+    const auto bytes = formatSubjectFile(subjects, message);
+    if (!bytes)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        setMessage(message, QStringLiteral("Не удалось записать файл %1: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavrel::refs
