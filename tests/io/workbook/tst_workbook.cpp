@@ -1,0 +1,278 @@
+#include "core/common/asker.h"
+#include "io/workbook/workbook.h"
+#include "io/workbook/workbook_export.h"
+#include "io/workbook/xlsx_file.h"
+#include "support/scripted_asker.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrel;
+using namespace tavrel::io::workbook;
+
+namespace {
+
+// What openpyxl reads from the file; a failed read fails the calling test.
+QJsonArray readBack(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WORKBOOK_READER), path});
+    if (!python.waitForFinished(-1) || python.exitCode() != 0) {
+        qWarning().noquote() << python.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput())[u"sheets"].toArray();
+}
+
+QStringList sheetNames(const QJsonArray& sheets)
+{
+    QStringList names;
+    for (const auto& s : sheets)
+        names << s[u"name"].toString();
+    return names;
+}
+
+QJsonObject cellOf(const QJsonArray& sheets, int sheet, const QString& address)
+{
+    return sheets[sheet][u"cells"][address].toObject();
+}
+
+} // namespace
+
+class WorkbookTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addresses_data();
+    void addresses();
+    void sheetOrderAndNames_data();
+    void sheetOrderAndNames();
+    void cellsRowsAndDates();
+    void tableFontWidthsBordersMargins();
+    void badAddressesChangeNothing();
+    void failedSaveLeavesNoFile_data();
+    void failedSaveLeavesNoFile();
+    void exportAsksAgainAfterFailureThenOpens();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void WorkbookTest::addresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("row"); // 0: not an address
+    QTest::addColumn<int>("column");
+    QTest::newRow("A1") << "A1" << 1 << 1;
+    QTest::newRow("two letters") << "AK12" << 12 << 37;
+    QTest::newRow("last cell") << "XFD1048576" << 1048576 << 16384;
+    QTest::newRow("lower case") << "f3" << 3 << 6;
+    QTest::newRow("row 0") << "A0" << 0 << 0;
+    QTest::newRow("past last column") << "XFE1" << 0 << 0;
+    QTest::newRow("past last row") << "A1048577" << 0 << 0;
+    QTest::newRow("Cyrillic letter") << "А1" << 0 << 0;
+    QTest::newRow("digits first") << "1A" << 0 << 0;
+    QTest::newRow("trailing letter") << "A1B" << 0 << 0;
+    QTest::newRow("empty") << "" << 0 << 0;
+}
+
+void WorkbookTest::addresses()
+{
+    QFETCH(QString, address);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    const auto cell = CellRef::parse(address);
+    QCOMPARE(cell.has_value(), row > 0);
+    if (cell) {
+        QCOMPARE(*cell, (CellRef{row, column}));
+        QCOMPARE(cell->address(), address.toUpper());
+    }
+}
+
+void WorkbookTest::sheetOrderAndNames_data()
+{
+    QTest::addColumn<QStringList>("added"); // each named as the first sheet; "" keeps its name
+    QTest::addColumn<QStringList>("inFile");
+    QTest::newRow("reverse order")
+        << QStringList{"Домашнее задание", "Сообщения", "Оценки", "Список учеников"}
+        << QStringList{"Список учеников", "Оценки", "Сообщения", "Домашнее задание"};
+    QTest::newRow("unnamed get numbers") << QStringList{"", ""} << QStringList{"Лист2", "Лист1"};
+    QTest::newRow("empty workbook") << QStringList{} << QStringList{"Лист1"};
+    QTest::newRow("forbidden characters")
+        << QStringList{"'С 01.09/2024: [итог]?'"} << QStringList{"С 01.09_2024_ _итог__"};
+    QTest::newRow("long name cut")
+        << QStringList{"Оплатили с 01.09.2024 по 31.05.2025 включительно"}
+        << QStringList{"Оплатили с 01.09.2024 по 31.05."};
+    QTest::newRow("same name in other case") << QStringList{"Оценки", "оценки", "ОЦЕНКИ"}
+                                             << QStringList{"ОЦЕНКИ", "оценки (2)", "Оценки (3)"};
+}
+
+void WorkbookTest::sheetOrderAndNames()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, inFile);
+    Workbook book;
+    for (const QString& name : added) {
+        book.addSheet();
+        if (!name.isEmpty())
+            book.firstSheet().setName(name);
+    }
+    const QString path = dir_.filePath(QStringLiteral("order.xlsx"));
+    QString error;
+    QVERIFY2(saveWorkbook(book, path, &error), qPrintable(error));
+    QCOMPARE(sheetNames(readBack(path)), inFile);
+}
+
+void WorkbookTest::cellsRowsAndDates()
+{
+    Workbook book;
+    Sheet& sheet = book.addSheet();
+    QVERIFY(sheet.write(QStringLiteral("A1"), QStringLiteral("Дата")));
+    QVERIFY(sheet.writeRow(QStringLiteral("B2"), {QDate(2024, 9, 2), QStringLiteral("Математика"),
+                                                  5, true, 3.5, QStringLiteral("0501234567"),
+                                                  QDateTime(QDate(2024, 9, 2), QTime(8, 30)),
+                                                  QVariant(), QStringLiteral("после пустой")}));
+    const QString path = dir_.filePath(QStringLiteral("cells.xlsx"));
+    QVERIFY(saveWorkbook(book, path));
+    const QJsonArray sheets = readBack(path);
+    QCOMPARE(sheets.size(), 1);
+
+    const auto valueOf = [&](const char* a) { return cellOf(sheets, 0, a)[u"value"].toVariant(); };
+    QCOMPARE(valueOf("A1").toString(), QStringLiteral("Дата"));
+    QCOMPARE(valueOf("B2").toString(), QStringLiteral("2024-09-02T00:00:00"));
+    QCOMPARE(cellOf(sheets, 0, "B2")[u"numberFormat"].toString(), QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(valueOf("C2").toString(), QStringLiteral("Математика"));
+    QCOMPARE(valueOf("D2").toDouble(), 5.0);
+    QCOMPARE(cellOf(sheets, 0, "D2")[u"type"].toString(), QStringLiteral("n"));
+    QCOMPARE(cellOf(sheets, 0, "E2")[u"type"].toString(), QStringLiteral("b"));
+    QCOMPARE(valueOf("E2").toBool(), true);
+    QCOMPARE(valueOf("F2").toDouble(), 3.5);
+    // A telephone number is text and keeps its leading zero.
+    QCOMPARE(cellOf(sheets, 0, "G2")[u"type"].toString(), QStringLiteral("s"));
+    QCOMPARE(valueOf("G2").toString(), QStringLiteral("0501234567"));
+    QCOMPARE(valueOf("H2").toString(), QStringLiteral("2024-09-02T08:30:00"));
+    QVERIFY(valueOf("I2").isNull());
+    QCOMPARE(valueOf("J2").toString(), QStringLiteral("после пустой"));
+}
+
+void WorkbookTest::tableFontWidthsBordersMargins()
+{
+    Workbook book;
+    Sheet& sheet = book.addSheet();
+    sheet.setMargins({42, 42, 42, 42});
+    sheet.writeRow(QStringLiteral("A1"),
+                   {QStringLiteral("Класс"), QStringLiteral("Фамилия"), QStringLiteral("Дата")});
+    sheet.writeRow(
+        QStringLiteral("A2"),
+        {QStringLiteral("5А"), QStringLiteral("Константинопольская"), QDate(2024, 9, 2)});
+    // Up to the row after the last data row, as every export formats its table.
+    QVERIFY(formatTable(sheet, QStringLiteral("A1:D3")));
+    QVERIFY(sheet.setBorders(QStringLiteral("A2:B3")));
+    const QString path = dir_.filePath(QStringLiteral("format.xlsx"));
+    QVERIFY(saveWorkbook(book, path));
+    const QJsonArray sheets = readBack(path);
+    QCOMPARE(sheets.size(), 1);
+
+    for (const char* a : {"A1", "C2", "B3", "D3"}) {
+        QCOMPARE(cellOf(sheets, 0, a)[u"font"].toString(), QStringLiteral("Garamond"));
+        QCOMPARE(cellOf(sheets, 0, a)[u"size"].toDouble(), 10.0);
+    }
+    const QJsonObject widths = sheets[0][u"widths"].toObject();
+    QVERIFY(widths[u"B"].toDouble() >= QStringLiteral("Константинопольская").size());
+    QVERIFY(widths[u"A"].toDouble() >= QStringLiteral("Класс").size());
+    QVERIFY(widths[u"A"].toDouble() < widths[u"B"].toDouble());
+    QVERIFY(widths[u"C"].toDouble() >= QStringLiteral("02.09.2024").size());
+    QVERIFY2(!widths.contains(u"D"), "a column with nothing in it keeps its width");
+
+    for (const char* a : {"A2", "B2", "A3", "B3"})
+        for (const char* edge : {"left", "right", "top", "bottom"}) {
+            const QJsonObject side =
+                cellOf(sheets, 0, a)[u"border"][QLatin1String(edge)].toObject();
+            QCOMPARE(side[u"style"].toString(), QStringLiteral("thin"));
+            QCOMPARE(side[u"rgb"].toString(), QStringLiteral("FF000000"));
+        }
+    for (const char* a : {"A1", "C2"})
+        QVERIFY(cellOf(sheets, 0, a)[u"border"][u"left"][u"style"].isNull());
+
+    const QJsonObject margins = sheets[0][u"margins"].toObject();
+    for (const char* edge : {"left", "right", "top", "bottom"})
+        QCOMPARE(margins[QLatin1String(edge)].toDouble(), 42.0 / 72);
+}
+
+void WorkbookTest::badAddressesChangeNothing()
+{
+    Workbook book;
+    Sheet& sheet = book.addSheet();
+    QVERIFY(!sheet.write(QStringLiteral("1A"), 1));
+    QVERIFY(!sheet.writeRow(QStringLiteral("XFD1"), {1, 2}));
+    QVERIFY(!sheet.setFont(QStringLiteral("A1:"), kTableFontFamily, kTableFontSize));
+    QVERIFY(!sheet.setBorders(QStringLiteral("A1:B0")));
+    QVERIFY(!sheet.fitColumns(QStringLiteral("")));
+    QVERIFY(!sheet.usedRange());
+    QVERIFY(sheet.columnWidths().empty());
+}
+
+void WorkbookTest::failedSaveLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("place"); // relative to a fresh folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << "нет/книга.xlsx"
+                                    << "папки «";
+    QTest::newRow("folder in the way") << "книга.xlsx"
+                                       << "на этом месте находится папка";
+    QTest::newRow("file as folder") << "файл/книга.xlsx"
+                                    << "папки «";
+}
+
+void WorkbookTest::failedSaveLeavesNoFile()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("книга.xlsx")));
+    QFile file(folder.filePath(QStringLiteral("файл")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QStringList before =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    Workbook book;
+    book.addSheet().write(QStringLiteral("A1"), QStringLiteral("Класс"));
+    const QString path = folder.filePath(place);
+    QString error;
+    QVERIFY(!saveWorkbook(book, path, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Не удалось сохранить книгу в файл «%1»: ")
+                                  .arg(QDir::toNativeSeparators(path))),
+             qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("книга.xlsx"))).isDir());
+}
+
+void WorkbookTest::exportAsksAgainAfterFailureThenOpens()
+{
+    Workbook book;
+    book.addSheet().setName(QStringLiteral("Отчёт об отправке"));
+    test::ScriptedAsker asker;
+    QCOMPARE(exportWorkbook(book, asker, QStringLiteral("Отчёт")), QString());
+    QVERIFY(asker.opened.isEmpty());
+
+    const QString chosen = dir_.filePath(QStringLiteral("отчёт"));
+    asker.filePaths << dir_.filePath(QStringLiteral("нет/отчёт.xlsx")) << chosen;
+    QCOMPARE(exportWorkbook(book, asker, QStringLiteral("Отчёт")),
+             chosen + QStringLiteral(".xlsx"));
+    QCOMPARE(asker.messages.size(), 1);
+    QVERIFY(asker.messages[0].startsWith(QStringLiteral("Не удалось сохранить книгу")));
+    QCOMPARE(asker.opened, QList<QUrl>{QUrl::fromLocalFile(chosen + QStringLiteral(".xlsx"))});
+    QCOMPARE(sheetNames(readBack(chosen + QStringLiteral(".xlsx"))),
+             QStringList{QStringLiteral("Отчёт об отправке")});
+}
+
+QTEST_GUILESS_MAIN(WorkbookTest)
+#include "tst_workbook.moc"
