@@ -1,8 +1,12 @@
 #include "main_window.h"
 
 #include "ui/app_context.h"
+#include "ui/pupils/pupil_editor.h"
+#include "ui/pupils/register_window.h"
+#include "ui/pupils/transfer_dialog.h"
 #include "ui/security/security_window.h"
 #include "ui/settings/parameters_window.h"
+#include "ui/widgets/journal_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -55,6 +59,13 @@ TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ct
 
     m_security = new TForm26(ctx, this);
     m_parameters = new TForm51(ctx, this);
+    m_pupilEditor = new TForm5(ctx, {}, {}, this);
+    m_transfer = new TForm38(ctx, this);
+    // A journal refreshes itself each time it becomes the active child window.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (auto* journal = sub ? qobject_cast<JournalWindow*>(sub->widget()) : nullptr)
+            journal->FormActivate();
+    });
 
     buildMenus();
     buildToolBar();
@@ -84,7 +95,7 @@ void TForm1::buildMenus()
 {
     auto dialog = [](auto member) { return [member](TForm1* w) { (w->*member)->exec(); }; };
     const ItemSpec items[] = {
-        {u"Журналы", u"Журнал учеников", "N22", "gu", {}},
+        {u"Журналы", u"Журнал учеников", "N22", "gu", [](TForm1* w) { w->uch(); }},
         {u"Журналы", u"Журнал оценок", "N23", "goo", {}},
         {u"Журналы", u"Журнал оплаты", "N24", "gp", {}},
         {u"Журналы", u"Расписание занятий", "N25", "rz", {}},
@@ -233,6 +244,13 @@ QMdiSubWindow* TForm1::openJournal(const QString& name, const std::function<QWid
     sub->raise();
     m_mdi->setActiveSubWindow(sub);
     return sub;
+}
+
+void TForm1::uch()
+{
+    QMdiSubWindow* sub =
+        openJournal(QStringLiteral("Form4"), [this] { return new TForm4(m_ctx, *this); });
+    sub->showMaximized();
 }
 
 void TForm1::FormActivate()

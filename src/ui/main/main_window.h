@@ -18,6 +18,8 @@ namespace tavrel::ui {
 
 struct AppContext;
 class TForm26;
+class TForm38;
+class TForm5;
 class TForm51;
 
 class TForm1 : public QMainWindow
@@ -54,6 +56,14 @@ public:
     // What runs at each activation of the main window; public for tests.
     void FormActivate();
 
+    // Dialogs made once for the run and shared by the journals.
+    TForm51* parametersWindow() const { return m_parameters; }
+    TForm5* pupilEditor() const { return m_pupilEditor; }
+    TForm38* transferDialog() const { return m_transfer; }
+
+    // "Журнал учеников": the register, opened maximized.
+    void uch();
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -76,6 +86,8 @@ private:
 
     TForm26* m_security = nullptr;
     TForm51* m_parameters = nullptr;
+    TForm5* m_pupilEditor = nullptr;
+    TForm38* m_transfer = nullptr;
 };
 
 } // namespace tavrel::ui

@@ -1,0 +1,263 @@
+#include "pupil_editor.h"
+
+#include "core/refs/reference_list.h"
+#include "ui/app_context.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tavrel::ui {
+namespace {
+
+const QString kModem = QStringLiteral("Модем");
+
+// The thirteen text fields, as labelled.
+const QString kFam = QStringLiteral("Фамилия:"), kIma = QStringLiteral("Имя:"),
+              kOtch = QStringLiteral("Отчество:"), kId = QStringLiteral("ID:"),
+              kNomer = QStringLiteral("Номер:"), kNomer2 = QStringLiteral("Номер2:"),
+              kNomer3 = QStringLiteral("Номер3:"), kEmail = QStringLiteral("Email:"),
+              kFio = QStringLiteral("ФИО родителя"), kAdress = QStringLiteral("Адрес:"),
+              kPole1 = QStringLiteral("Поле1:"), kPole2 = QStringLiteral("Поле2:"),
+              kPole3 = QStringLiteral("Поле3:");
+
+// A label that acts as a link, like the blue underlined "Тариф:".
+class LinkLabel : public QLabel
+{
+public:
+    LinkLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
+        : QLabel(
+              QStringLiteral("<a href=\"#\" style=\"color:blue\">%1</a>").arg(text.toHtmlEscaped()),
+              parent)
+    {
+        setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        connect(this, &QLabel::linkActivated, this, [onClick] { onClick(); });
+    }
+};
+
+} // namespace
+
+TForm5::TForm5(AppContext& ctx, std::function<void()> openCarriers, PupilPick pickPupil,
+               QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_openCarriers(std::move(openCarriers)),
+      m_pickPupil(std::move(pickPupil))
+{
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral(" Ввод нового ученика"));
+
+    auto* left = new QFormLayout;
+    m_scho = new QComboBox(this);
+    m_klass = new QComboBox(this);
+    for (QComboBox* box : {m_scho, m_klass}) {
+        box->setEditable(true);
+        box->setMaxVisibleItems(40);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
+    left->addRow(QStringLiteral("Школа:"), m_scho);
+    left->addRow(QStringLiteral("Класс:"), m_klass);
+
+    QLineEdit* fam = addField(nullptr, kFam, true);
+    auto* pick = new QToolButton(this);
+    pick->setText(QStringLiteral("…"));
+    pick->setToolTip(QStringLiteral("Выбрать из введённых учеников"));
+    connect(pick, &QToolButton::clicked, this, &TForm5::pickFromEntered);
+    auto* famRow = new QHBoxLayout;
+    famRow->addWidget(fam);
+    famRow->addWidget(pick);
+    left->addRow(kFam, famRow);
+    for (const QString& label : {kIma, kOtch, kId, kNomer, kNomer2, kNomer3, kEmail})
+        addField(left, label, true);
+
+    m_carrier = new QComboBox(this);
+    m_carrier->setEditable(true);
+    m_carrier->setInsertPolicy(QComboBox::NoInsert);
+    auto* carriers = new QToolButton(this);
+    carriers->setText(QStringLiteral("…"));
+    carriers->setToolTip(QStringLiteral("Операторы связи"));
+    connect(carriers, &QToolButton::clicked, this, &TForm5::chooseCarriers);
+    auto* carrierRow = new QHBoxLayout;
+    carrierRow->addWidget(m_carrier, 1);
+    carrierRow->addWidget(carriers);
+    left->addRow(QStringLiteral("Оператор связи:"), carrierRow);
+
+    m_tarif = new QComboBox(this);
+    m_tarif->setEditable(true);
+    m_tarif->setInsertPolicy(QComboBox::NoInsert);
+    m_tarif->addItems(
+        {QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий")});
+    left->addRow(new LinkLabel(
+                     QStringLiteral("Тариф:"), [this] { showTariffHelp(); }, this),
+                 m_tarif);
+
+    auto* right = new QFormLayout;
+    for (const QString& label : {kFio, kAdress, kPole1, kPole2, kPole3})
+        addField(right, label, false);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(buttons);
+}
+
+QLineEdit* TForm5::addField(QFormLayout* form, const QString& label, bool bold)
+{
+    auto* edit = new QLineEdit(this);
+    if (bold) {
+        QFont f = edit->font();
+        f.setBold(true);
+        edit->setFont(f);
+    }
+    m_fields.insert(label, edit);
+    if (form)
+        form->addRow(label, edit);
+    return edit;
+}
+
+void TForm5::fillSelector(QComboBox* box, const QStringList& names, const QString& wanted)
+{
+    box->clear();
+    box->addItems(names);
+    const int at = int(names.indexOf(wanted));
+    box->setCurrentIndex(at);
+    if (at < 0)
+        box->clearEditText();
+}
+
+// The carrier equal to `wanted`, else the one named "Модем", else the first.
+void TForm5::fillCarriers(const QString& wanted)
+{
+    QStringList names;
+    if (const auto rows = refs::load(m_ctx.db, refs::List::Carriers))
+        for (const refs::Row& r : *rows)
+            names << r.values.value(0);
+    m_carrier->clear();
+    m_carrier->addItems(names);
+    m_carrier->setMaxVisibleItems(qMax(1, int(names.size())));
+    int at = wanted.isEmpty() ? -1 : int(names.indexOf(wanted));
+    if (at < 0)
+        at = int(names.indexOf(kModem));
+    m_carrier->setCurrentIndex(at < 0 && !names.isEmpty() ? 0 : at);
+}
+
+void TForm5::startNew(const QString& scho, const QString& klass)
+{
+    m_key = 0;
+    m_savedKey = 0;
+    m_storedCarrier.clear();
+    setWindowTitle(QStringLiteral(" Ввод нового ученика"));
+    for (QLineEdit* e : std::as_const(m_fields))
+        e->clear();
+    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), scho);
+    fillSelector(m_klass, refs::names(m_ctx.db, refs::List::Classes), klass);
+    fillCarriers(QString());
+    m_fields[kFam]->setFocus();
+}
+
+bool TForm5::startEdit(qint64 key)
+{
+    const auto r = pupils::loadPupil(m_ctx.db, key);
+    if (!r)
+        return false;
+    m_key = key;
+    m_savedKey = key;
+    setWindowTitle(QStringLiteral("Редактирование"));
+    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), r->scho);
+    fillSelector(m_klass, refs::names(m_ctx.db, refs::List::Classes), r->klass);
+    const std::pair<QString, QString> values[] = {
+        {kFam, r->fam},     {kIma, r->ima},       {kOtch, r->otch},     {kId, r->pass},
+        {kNomer, r->nomer}, {kNomer2, r->nomer2}, {kNomer3, r->nomer3}, {kEmail, r->email},
+        {kFio, r->fio},     {kAdress, r->adress}, {kPole1, r->pole1},   {kPole2, r->pole2},
+        {kPole3, r->pole3}};
+    for (const auto& [label, value] : values)
+        m_fields[label]->setText(value);
+    m_storedCarrier = r->operatorName;
+    fillCarriers(m_storedCarrier);
+    m_tarif->setCurrentIndex(m_tarif->findText(r->tarif));
+    m_tarif->setEditText(r->tarif);
+    m_fields[kFam]->setFocus();
+    return true;
+}
+
+pupils::PupilRecord TForm5::record() const
+{
+    pupils::PupilRecord r;
+    r.scho = m_scho->currentText();
+    r.klass = m_klass->currentText();
+    r.fam = m_fields[kFam]->text();
+    r.ima = m_fields[kIma]->text();
+    r.otch = m_fields[kOtch]->text();
+    r.pass = m_fields[kId]->text();
+    r.nomer = m_fields[kNomer]->text();
+    r.nomer2 = m_fields[kNomer2]->text();
+    r.nomer3 = m_fields[kNomer3]->text();
+    r.email = m_fields[kEmail]->text();
+    r.operatorName = m_carrier->currentText();
+    r.tarif = m_tarif->currentText();
+    r.fio = m_fields[kFio]->text();
+    r.adress = m_fields[kAdress]->text();
+    r.pole1 = m_fields[kPole1]->text();
+    r.pole2 = m_fields[kPole2]->text();
+    r.pole3 = m_fields[kPole3]->text();
+    return r;
+}
+
+void TForm5::accept()
+{
+    if (m_fields[kFam]->text().isEmpty() || m_fields[kIma]->text().isEmpty()) {
+        m_ctx.asker.inform(QStringLiteral("Что-то не ввели!"));
+        return;
+    }
+    QString error;
+    if (isNew()) {
+        m_savedKey = pupils::addPupil(m_ctx.db, record(), &error);
+        if (m_savedKey <= 0) {
+            m_ctx.asker.inform(error);
+            return;
+        }
+    } else if (!pupils::updatePupil(m_ctx.db, m_key, record(), &error)) {
+        m_ctx.asker.inform(error);
+        return;
+    }
+    QDialog::accept();
+}
+
+void TForm5::showTariffHelp()
+{
+    m_ctx.asker.inform(QStringLiteral("Первый - сообщения;\nВторой   - сообщения, оценки;\n"
+                                      "Третий   - сообщения, оценки, домашнее задание."));
+}
+
+void TForm5::chooseCarriers()
+{
+    if (m_openCarriers)
+        m_openCarriers();
+    // The list may have changed: choose again as on opening, replacing any choice made since.
+    fillCarriers(m_storedCarrier);
+}
+
+void TForm5::pickFromEntered()
+{
+    if (!m_pickPupil)
+        return;
+    if (const auto names = m_pickPupil()) {
+        m_fields[kFam]->setText((*names)[0]);
+        m_fields[kIma]->setText((*names)[1]);
+        m_fields[kOtch]->setText((*names)[2]);
+    }
+}
+
+} // namespace tavrel::ui

@@ -1,0 +1,392 @@
+#include "register_window.h"
+
+#include "pupil_editor.h"
+#include "transfer_dialog.h"
+
+#include "core/pupils/pupil_store.h"
+#include "core/refs/reference_list.h"
+#include "core/settings/window_memory.h"
+#include "ui/app_context.h"
+#include "ui/main/main_window.h"
+#include "ui/settings/parameters_window.h"
+#include "ui/widgets/grid_style.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tavrel::ui {
+namespace {
+
+using settings::Journal;
+using settings::Selector;
+
+const QString kAll = QStringLiteral("Все");
+
+struct ButtonSpec
+{
+    const char16_t* hint;
+    const char* right;
+    void (TForm4::*run)();
+    QStyle::StandardPixmap icon;
+};
+
+// The register's buttons in their order. Those without an action open windows that are not part
+// of the program yet and stay disabled.
+const ButtonSpec kButtons[] = {
+    {u"Новый ученик", "gu1", &TForm4::newPupil, QStyle::SP_FileIcon},
+    {u"Редактирование", "gu2", &TForm4::EditUch, QStyle::SP_FileDialogDetailedView},
+    {u"Удалить", "gu3", &TForm4::DelUch, QStyle::SP_TrashIcon},
+    {u"Перевод в другой класс", "", &TForm4::transfer, QStyle::SP_ArrowForward},
+    {u"Инвертировать выделение", "", &TForm4::invertSelection, QStyle::SP_BrowserReload},
+    {u"Новая оценка", "gu4", nullptr, QStyle::SP_DialogApplyButton},
+    {u"Новое сообщение/Расписание", "gu5", nullptr, QStyle::SP_MessageBoxInformation},
+    {u"Новое домашнее задание", "gu6", nullptr, QStyle::SP_FileDialogNewFolder},
+    {u"Просмотр оценок", "gu7", nullptr, QStyle::SP_FileDialogContentsView},
+    {u"Просмотр сообщений", "gu8", nullptr, QStyle::SP_FileDialogInfoView},
+    {u"Просмотр домашнего задания", "gu9", nullptr, QStyle::SP_FileDialogListView},
+    {u"Распечатать список учеников", "gu10", nullptr, QStyle::SP_DialogSaveButton},
+    {u"Сохранить в Excel", "gu11", nullptr, QStyle::SP_DriveFDIcon},
+    {u"Загрузить из Excel", "gu12", nullptr, QStyle::SP_DialogOpenButton},
+    {u"Параметры", "", nullptr, QStyle::SP_ComputerIcon},
+};
+
+// The list model: the key in hidden column 0, then the fourteen columns with their titles.
+// Rows come from the store as the grid scrolls, not all at once.
+class RegisterModel : public QSqlQueryModel
+{
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section > 0 &&
+            section <= pupils::registerTitles().size())
+            return pupils::registerTitles().at(section - 1);
+        return QSqlQueryModel::headerData(section, orientation, role);
+    }
+};
+
+} // namespace
+
+TForm4::TForm4(AppContext& ctx, TForm1& main, QWidget* parent)
+    : JournalWindow(parent), m_ctx(ctx), m_main(main), m_model(new RegisterModel(this))
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral(" Ученики"));
+    buildToolBar();
+
+    m_grid = new QTableView(this);
+    styleGrid(m_grid);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setModel(m_model);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_rights.allows(action(QStringLiteral("Редактирование"))))
+            EditUch();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TForm4::showSelectionCount);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(buildSearchRow());
+    layout->addWidget(m_grid, 1);
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    for (const ButtonSpec& b : kButtons) {
+        auto* a = new QAction(style()->standardIcon(b.icon), QString::fromUtf16(b.hint), this);
+        a->setToolTip(a->text());
+        m_actions.insert(a->text(), a);
+        m_toolBar->addAction(a);
+        if (b.run)
+            connect(a, &QAction::triggered, this, b.run);
+        m_rights.bind(a, QLatin1String(b.right), b.run != nullptr);
+    }
+    QAction* parameters = action(QStringLiteral("Параметры"));
+    connect(parameters, &QAction::triggered, this, [this] { m_main.parametersWindow()->exec(); });
+    m_rights.setAvailable(parameters, true);
+    m_rights.apply(std::nullopt);
+
+    m_scho = new QComboBox(this);
+    m_klass = new QComboBox(this);
+    m_scho->setMinimumContentsLength(12);
+    m_klass->setMinimumContentsLength(6);
+    m_searchFam = new QLineEdit(this);
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(new QLabel(QStringLiteral(" Школа: "), this));
+    m_toolBar->addWidget(m_scho);
+    m_toolBar->addWidget(new QLabel(QStringLiteral(" Класс: "), this));
+    m_toolBar->addWidget(m_klass);
+    m_toolBar->addWidget(new QLabel(QStringLiteral(" Поиск ученика по фамилии: "), this));
+    m_toolBar->addWidget(m_searchFam);
+
+    connect(m_scho, &QComboBox::currentIndexChanged, this,
+            [this](int i) { selectorChanged(false, i); });
+    connect(m_klass, &QComboBox::currentIndexChanged, this,
+            [this](int i) { selectorChanged(true, i); });
+    connect(m_searchFam, &QLineEdit::textEdited, this,
+            [this](const QString& t) { search(pupils::SearchField::Surname, t); });
+}
+
+QWidget* TForm4::buildSearchRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 0);
+    m_searchId = new QLineEdit(row);
+    m_searchPhone = new QLineEdit(row);
+    layout->addWidget(new QLabel(QStringLiteral("Поиск ученика по ID:"), row));
+    layout->addWidget(m_searchId);
+    layout->addWidget(new QLabel(QStringLiteral("Поиск ученика по номеру телефона:"), row));
+    layout->addWidget(m_searchPhone);
+    layout->addStretch();
+    connect(m_searchId, &QLineEdit::textEdited, this,
+            [this](const QString& t) { search(pupils::SearchField::Id, t); });
+    connect(m_searchPhone, &QLineEdit::textEdited, this,
+            [this](const QString& t) { search(pupils::SearchField::Phone, t); });
+    return row;
+}
+
+QAction* TForm4::action(const QString& hint) const
+{
+    return m_actions.value(hint);
+}
+
+QLineEdit* TForm4::searchField(pupils::SearchField field) const
+{
+    switch (field) {
+    case pupils::SearchField::Surname:
+        return m_searchFam;
+    case pupils::SearchField::Id:
+        return m_searchId;
+    case pupils::SearchField::Phone:
+        return m_searchPhone;
+    }
+    return nullptr;
+}
+
+void TForm4::FormActivate()
+{
+    fillSelectors();
+    Obnov();
+    m_rights.apply(m_ctx);
+    showSelectionCount();
+}
+
+// Refills both selectors and puts them where the register left them; a remembered position past
+// the end of a list (after classes or schools were deleted) falls back to "Все".
+void TForm4::fillSelectors()
+{
+    const settings::WindowMemory memory(m_ctx.settings);
+    m_filling = true;
+    const std::pair<QComboBox*, refs::List> boxes[] = {{m_scho, refs::List::Schools},
+                                                       {m_klass, refs::List::Classes}};
+    for (const auto& [box, list] : boxes) {
+        box->clear();
+        box->addItem(kAll);
+        box->addItems(refs::names(m_ctx.db, list));
+        const int pos = memory.position(Journal::PupilRegister,
+                                        box == m_klass ? Selector::Klass : Selector::Scho);
+        box->setCurrentIndex(pos >= 0 && pos < box->count() ? pos : 0);
+    }
+    m_filling = false;
+}
+
+void TForm4::selectorChanged(bool isClass, int position)
+{
+    if (m_filling || position < 0)
+        return;
+    QString error;
+    if (!settings::WindowMemory(m_ctx.settings)
+             .remember(Journal::PupilRegister, isClass ? Selector::Klass : Selector::Scho, position,
+                       &error))
+        m_ctx.asker.inform(error);
+    Obnov();
+}
+
+QString TForm4::chosenClass() const
+{
+    return m_klass->currentIndex() > 0 ? m_klass->currentText() : QString();
+}
+
+QString TForm4::chosenSchool() const
+{
+    return m_scho->currentIndex() > 0 ? m_scho->currentText() : QString();
+}
+
+void TForm4::Obnov()
+{
+    const bool paidOnly = m_ctx.settings.isOn(QStringLiteral("Par"), QStringLiteral("neo"));
+    showList(pupils::registerStatement(
+        m_ctx.db.dialect(), {chosenClass(), chosenSchool(), paidOnly, QDate::currentDate()}));
+}
+
+void TForm4::search(pupils::SearchField field, const QString& text)
+{
+    m_filling = true;
+    m_scho->setCurrentIndex(0);
+    m_klass->setCurrentIndex(0);
+    m_filling = false;
+    showList(pupils::searchStatement(m_ctx.db.dialect(), field, text));
+}
+
+void TForm4::showList(const pupils::Statement& statement)
+{
+    QSqlQuery q(m_ctx.db.connection());
+    bool ok = q.prepare(statement.sql);
+    for (const QVariant& v : statement.values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok) {
+        m_ctx.asker.inform(q.lastError().text());
+        return;
+    }
+    m_model->setQuery(std::move(q));
+    m_lastStatement = statement;
+    m_grid->setColumnHidden(0, true);
+    m_total = m_ctx.db.scalar(statement.countSql, statement.values).value_or(0).toLongLong();
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->clearSelection();
+    m_main.setPanelText(0, QStringLiteral("Всего: %1").arg(m_total));
+    showSelectionCount();
+}
+
+int TForm4::rowCount() const
+{
+    return int(m_total);
+}
+
+qint64 TForm4::currentKey() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? m_model->data(m_model->index(current.row(), 0)).toLongLong() : 0;
+}
+
+QString TForm4::currentValue(const QString& column) const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    const qsizetype at = pupils::registerColumns().indexOf(column);
+    if (!current.isValid() || at < 0)
+        return {};
+    return m_model->data(m_model->index(current.row(), int(at) + 1)).toString();
+}
+
+QList<qint64> TForm4::selectedKeys() const
+{
+    QList<qint64> keys;
+    for (const QModelIndex& i : m_grid->selectionModel()->selectedRows(0))
+        keys << m_model->data(i).toLongLong();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void TForm4::showSelectionCount()
+{
+    const qsizetype n = m_grid->selectionModel()->selectedRows().size();
+    m_main.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
+}
+
+void TForm4::newPupil()
+{
+    if (m_klass->currentIndex() <= 0 || m_scho->currentIndex() <= 0) {
+        m_ctx.asker.inform(QStringLiteral("Пожалуйста, выберите класс и школу"));
+        return;
+    }
+    TForm5* editor = m_main.pupilEditor();
+    editor->startNew(m_model->rowCount() > 0 ? currentValue("Scho") : m_scho->currentText(),
+                     m_model->rowCount() > 0 ? currentValue("Klass") : m_klass->currentText());
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    Obnov();
+    m_main.ColZap();
+}
+
+void TForm4::EditUch()
+{
+    const qint64 key = currentKey();
+    if (key <= 0)
+        return;
+    const int row = m_grid->currentIndex().row();
+    TForm5* editor = m_main.pupilEditor();
+    if (!editor->startEdit(key))
+        return;
+    if (editor->exec() != QDialog::Accepted)
+        return;
+    // The list keeps its query and its place; the edited row shows its new values.
+    showList(m_lastStatement);
+    while (m_model->rowCount() <= row && m_model->canFetchMore())
+        m_model->fetchMore();
+    if (row < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(row, 1));
+}
+
+void TForm4::DelUch()
+{
+    const qint64 key = currentKey();
+    if (key <= 0)
+        return;
+    if (!m_ctx.asker.confirm(QStringLiteral("Удалить выбранного ученика?")))
+        return;
+    QString error;
+    if (!pupils::deletePupil(m_ctx.db, key, &error))
+        m_ctx.asker.inform(error);
+    Obnov();
+    m_main.ColZap();
+}
+
+void TForm4::transfer()
+{
+    const qint64 key = currentKey();
+    if (key <= 0)
+        return;
+    m_main.transferDialog()->transfer(key);
+    Obnov();
+}
+
+void TForm4::fetchAll()
+{
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+}
+
+void TForm4::invertSelection()
+{
+    fetchAll();
+    QItemSelectionModel* sel = m_grid->selectionModel();
+    QItemSelection all(m_model->index(0, 0),
+                       m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
+    sel->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+    if (m_model->rowCount() > 0)
+        sel->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 1),
+                             QItemSelectionModel::NoUpdate);
+    showSelectionCount();
+}
+
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    m_main.setPanelText(0, QString());
+    m_main.setPanelText(3, QString());
+    JournalWindow::closeEvent(event);
+}
+
+} // namespace tavrel::ui

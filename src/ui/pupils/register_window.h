@@ -1,0 +1,89 @@
+#pragma once
+// TForm4: the pupil register, the main working journal.
+
+#include "core/pupils/register_query.h"
+#include "ui/security/rights_binder.h"
+#include "ui/widgets/journal_window.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QSqlQueryModel;
+class QTableView;
+class QToolBar;
+
+namespace tavrel::ui {
+
+struct AppContext;
+class TForm1;
+
+class TForm4 : public JournalWindow
+{
+    Q_OBJECT
+
+public:
+    TForm4(AppContext& ctx, TForm1& main, QWidget* parent = nullptr);
+    ~TForm4() override;
+
+    // Selectors refilled and restored, list reloaded, rights applied, count shown.
+    void FormActivate() override;
+
+    // Reloads the list from the selectors (with the paid-only switch).
+    void Obnov();
+
+    // The searches: both selectors go to "Все" without being remembered.
+    void search(pupils::SearchField field, const QString& text);
+
+    void newPupil();
+    void EditUch();
+    void DelUch();
+    void transfer();
+    void invertSelection();
+
+    QAction* action(const QString& hint) const;
+    QComboBox* classBox() const { return m_klass; }
+    QComboBox* schoolBox() const { return m_scho; }
+    QLineEdit* searchField(pupils::SearchField field) const;
+    QTableView* grid() const { return m_grid; }
+
+    // The list as it stands: rows fetched so far and the total.
+    int rowCount() const;
+    qint64 currentKey() const;
+    QString currentValue(const QString& column) const;
+    // Keys of the selected rows, in list order.
+    QList<qint64> selectedKeys() const;
+    // The selector texts, empty for "Все".
+    QString chosenClass() const;
+    QString chosenSchool() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolBar();
+    QWidget* buildSearchRow();
+    void fillSelectors();
+    void selectorChanged(bool isClass, int position);
+    void showList(const pupils::Statement& statement);
+    void showSelectionCount();
+    void editCurrent();
+    void fetchAll();
+
+    AppContext& m_ctx;
+    TForm1& m_main;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_scho = nullptr;
+    QComboBox* m_klass = nullptr;
+    QLineEdit* m_searchFam = nullptr;
+    QLineEdit* m_searchId = nullptr;
+    QLineEdit* m_searchPhone = nullptr;
+    QTableView* m_grid = nullptr;
+    QSqlQueryModel* m_model = nullptr;
+    pupils::Statement m_lastStatement;
+    qint64 m_total = 0;
+    bool m_filling = false;
+    QHash<QString, QAction*> m_actions;
+    RightsBinder m_rights;
+};
+
+} // namespace tavrel::ui

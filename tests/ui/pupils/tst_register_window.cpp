@@ -1,0 +1,383 @@
+#include "core/db/row_writer.h"
+#include "core/settings/window_memory.h"
+#include "support/ui_fixture.h"
+#include "ui/main/main_window.h"
+#include "ui/main/startup.h"
+#include "ui/pupils/pupil_editor.h"
+#include "ui/pupils/register_window.h"
+#include "ui/pupils/transfer_dialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTimer>
+
+using namespace tavrel;
+using pupils::SearchField;
+
+namespace {
+
+// Answers the next modal dialog with `answer` once it is shown.
+template <typename Dialog, typename Answer> void whenShown(Dialog* dialog, Answer answer)
+{
+    QTimer::singleShot(0, dialog, [dialog, answer] {
+        QTRY_VERIFY(dialog->isVisible());
+        answer(dialog);
+    });
+}
+
+} // namespace
+
+class RegisterWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ui::initUiResources(); }
+    void init();
+    void cleanup();
+
+    void oneRegisterWindow();
+    void selectorsFilter_data();
+    void selectorsFilter();
+    void paidOnlyFilter();
+    void searches();
+    void crossWindowWrites();
+    void deleteCascades();
+    void transferMovesRecords();
+    void invertSelection();
+    void newPupilNeedsClassAndSchool();
+    void editorNewPupilDefaults();
+    void editorKeepsOtherCarrierAndClearsEmail();
+    void quotedNamesWork();
+    void rightsGovernButtonsAndDoubleClick();
+
+private:
+    qint64 add(const QString& scho, const QString& klass, const QString& fam,
+               const QVariant& po = QDate(2099, 1, 1),
+               const QString& nomer = QStringLiteral("79000000000"), const QString& op = QString(),
+               const QString& email = QString());
+    ui::TForm4* openRegister();
+    QStringList listed(ui::TForm4* w);
+
+    std::unique_ptr<test::UiFixture> f;
+    std::unique_ptr<ui::TForm1> main;
+};
+
+void RegisterWindowTest::init()
+{
+    f = std::make_unique<test::UiFixture>();
+    f->open();
+    db::RowWriter refs(*f->db, "Klass", {"Klass"});
+    for (const char* k : {"10А", "5А", "5Б", "6В"})
+        refs.append({QString::fromUtf8(k)});
+    db::RowWriter schools(*f->db, "Scho", {"Scho"});
+    schools.append({"Школа 1"});
+    schools.append({"Школа 2"});
+    db::RowWriter carriers(*f->db, "operators", {"Operator"});
+    carriers.append({"Связь"});
+    carriers.append({"Модем"});
+    main = std::make_unique<ui::TForm1>(*f->ctx);
+}
+
+void RegisterWindowTest::cleanup()
+{
+    main.reset();
+    f.reset();
+}
+
+qint64 RegisterWindowTest::add(const QString& scho, const QString& klass, const QString& fam,
+                               const QVariant& po, const QString& nomer, const QString& op,
+                               const QString& email)
+{
+    db::RowWriter w(*f->db, "Ucheniki",
+                    {"Scho", "Klass", "Fam", "Ima", "po", "Nomer", "Operator", "Email"});
+    w.append({scho, klass, fam, "Имя", po, nomer, op.isEmpty() ? QVariant() : op,
+              email.isEmpty() ? QVariant() : email});
+    return w.lastKey();
+}
+
+ui::TForm4* RegisterWindowTest::openRegister()
+{
+    main->uch();
+    QMdiSubWindow* sub = main->findJournal("Form4");
+    auto* w = sub ? qobject_cast<ui::TForm4*>(sub->widget()) : nullptr;
+    if (w)
+        w->FormActivate();
+    return w;
+}
+
+QStringList RegisterWindowTest::listed(ui::TForm4* w)
+{
+    QStringList out;
+    QAbstractItemModel* m = w->grid()->model();
+    while (m->canFetchMore(QModelIndex()))
+        m->fetchMore(QModelIndex());
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, 3).data().toString();
+    return out;
+}
+
+void RegisterWindowTest::oneRegisterWindow()
+{
+    main->uch();
+    main->uch();
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(main->findJournal("Form4")->isMaximized());
+    QCOMPARE(main->findJournal("Form4")->widget()->windowTitle(), QStringLiteral(" Ученики"));
+}
+
+void RegisterWindowTest::selectorsFilter_data()
+{
+    QTest::addColumn<int>("klass");
+    QTest::addColumn<int>("scho");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("class, school Все") << 2 << 0 << QStringList{"Алов", "Бобров", "Яков"};
+    QTest::newRow("school only") << 0 << 2 << QStringList{"Бобров", "Вилов"};
+    QTest::newRow("both Все") << 0 << 0 << QStringList{"Алов", "Бобров", "Яков", "Вилов"};
+}
+
+void RegisterWindowTest::selectorsFilter()
+{
+    QFETCH(int, klass);
+    QFETCH(int, scho);
+    add("Школа 1", "5А", "Яков");
+    add("Школа 2", "5А", "Бобров");
+    add("Школа 1", "5А", "Алов");
+    add("Школа 2", "6В", "Вилов");
+    ui::TForm4* w = openRegister();
+    QVERIFY(w);
+    QCOMPARE(w->classBox()->itemText(0), QStringLiteral("Все"));
+    QCOMPARE(w->classBox()->itemText(2), QStringLiteral("5А"));
+    w->classBox()->setCurrentIndex(klass);
+    w->schoolBox()->setCurrentIndex(scho);
+    QFETCH(QStringList, expected);
+    QCOMPARE(listed(w), expected);
+    QCOMPARE(main->panelText(0), QStringLiteral("Всего: %1").arg(expected.size()));
+}
+
+void RegisterWindowTest::paidOnlyFilter()
+{
+    const QDate today = QDate::currentDate();
+    add("Школа 1", "5А", "Вчера", today.addDays(-1));
+    add("Школа 1", "5А", "Сегодня", today);
+    add("Школа 1", "5А", "Никогда", QVariant());
+    f->ctx->settings.setValue("Par", "neo", "1");
+    ui::TForm4* w = openRegister();
+    QCOMPARE(listed(w), QStringList{"Сегодня"});
+    // The searches ignore the paid-only switch.
+    w->search(SearchField::Surname, "");
+    QCOMPARE(listed(w).size(), 3);
+}
+
+void RegisterWindowTest::searches()
+{
+    add("Школа 1", "5А", "Петров", QDate(2099, 1, 1), "79001234567");
+    add("Школа 1", "5Б", "Сидоров", QDate(2099, 1, 1), "78009001234");
+    f->ctx->settings.setValue("gu", "klass", "2");
+    ui::TForm4* w = openRegister();
+    QCOMPARE(w->classBox()->currentIndex(), 2);
+    w->searchField(SearchField::Phone)->setText("7900");
+    emit w->searchField(SearchField::Phone)->textEdited("7900");
+    QCOMPARE(listed(w), QStringList{"Петров"});
+    QCOMPARE(w->classBox()->currentIndex(), 0); // reset without being remembered
+    w->search(SearchField::Phone, "1234");      // inside the number only: not found
+    QCOMPARE(listed(w), QStringList{});
+    w->search(SearchField::Surname, "РОВ");
+    QCOMPARE(listed(w), QStringList({"Петров", "Сидоров"}));
+    QCOMPARE(f->ctx->settings.value("gu", "klass"), QStringLiteral("2"));
+    w->FormActivate();
+    QCOMPARE(w->classBox()->currentIndex(), 2);
+}
+
+void RegisterWindowTest::crossWindowWrites()
+{
+    f->ctx->settings.setValue("Par", "gu", "1");
+    ui::TForm4* w = openRegister();
+    w->classBox()->setCurrentIndex(3);
+    const settings::WindowMemory m(f->ctx->settings);
+    using settings::Journal;
+    for (Journal j : {Journal::PupilRegister, Journal::GradeJournal, Journal::PaymentJournal,
+                      Journal::SendJournal})
+        QCOMPARE(m.position(j, settings::Selector::Klass), 3);
+    QCOMPARE(m.position(Journal::Timetable, settings::Selector::Klass), 2);
+    w->classBox()->setCurrentIndex(0);
+    QCOMPARE(m.position(Journal::Timetable, settings::Selector::Klass), 0);
+}
+
+void RegisterWindowTest::deleteCascades()
+{
+    const qint64 gone = add("Школа 1", "5А", "Уходит");
+    const qint64 stays = add("Школа 1", "5А", "Остаётся");
+    for (qint64 k : {gone, stays})
+        f->db->run("INSERT INTO Base (Ssil, Ocenka) VALUES (?, '5')", {k});
+    ui::TForm4* w = openRegister();
+    w->grid()->setCurrentIndex(w->grid()->model()->index(1, 3)); // "Уходит" sorts second
+    QCOMPARE(w->currentValue("Fam"), QStringLiteral("Уходит"));
+    w->DelUch(); // No
+    QCOMPARE(f->asker.questions.last(), QStringLiteral("Удалить выбранного ученика?"));
+    QCOMPARE(listed(w).size(), 2);
+    f->asker.confirmAnswers << true;
+    w->grid()->setCurrentIndex(w->grid()->model()->index(1, 3));
+    w->DelUch();
+    QCOMPARE(listed(w), QStringList{"Остаётся"});
+    QCOMPARE(f->db->scalar("SELECT COUNT(*) FROM Base")->toInt(), 1);
+    QCOMPARE(main->panelText(2), QStringLiteral(" Всего в базе: 1"));
+}
+
+void RegisterWindowTest::transferMovesRecords()
+{
+    const qint64 key = add("Школа 1", "5А", "Петров");
+    f->db->run("INSERT INTO Mess (Ssil, Klass, Mess) VALUES (?, '5А', 'x')", {key});
+    ui::TForm4* w = openRegister();
+    whenShown(main->transferDialog(), [](ui::TForm38* d) {
+        QCOMPARE(d->classBox()->currentIndex(), 0);
+        d->classBox()->setCurrentIndex(d->classBox()->findText("6В"));
+        d->accept();
+    });
+    w->transfer();
+    QCOMPARE(f->db->scalar("SELECT Klass FROM Ucheniki")->toString(), QStringLiteral("6В"));
+    QCOMPARE(f->db->scalar("SELECT Klass FROM Mess")->toString(), QStringLiteral("6В"));
+}
+
+void RegisterWindowTest::invertSelection()
+{
+    for (int i = 0; i < 10; ++i)
+        add("Школа 1", "5А", QStringLiteral("Ученик%1").arg(i));
+    ui::TForm4* w = openRegister();
+    QItemSelectionModel* sel = w->grid()->selectionModel();
+    for (int r : {0, 4, 9})
+        sel->select(w->grid()->model()->index(r, 1),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(main->panelText(3), QStringLiteral(" Выбрано 3 (Ctrl + лев.кн.мыши)"));
+    w->invertSelection();
+    QCOMPARE(w->selectedKeys().size(), 7);
+    QCOMPARE(main->panelText(3), QStringLiteral(" Выбрано 7 (Ctrl + лев.кн.мыши)"));
+    QCOMPARE(w->grid()->currentIndex().row(), 9);
+    main->findJournal("Form4")->close();
+    QCOMPARE(main->panelText(3), QString());
+    QCOMPARE(main->panelText(0), QString());
+}
+
+void RegisterWindowTest::newPupilNeedsClassAndSchool()
+{
+    ui::TForm4* w = openRegister();
+    w->classBox()->setCurrentIndex(2);
+    w->newPupil();
+    QCOMPARE(f->asker.messages.last(), QStringLiteral("Пожалуйста, выберите класс и школу"));
+    QVERIFY(!main->pupilEditor()->isVisible());
+
+    w->schoolBox()->setCurrentIndex(2);
+    whenShown(main->pupilEditor(), [](ui::TForm5* e) {
+        // An empty list: school and class come from the register's selectors.
+        QCOMPARE(e->schoolBox()->currentText(), QStringLiteral("Школа 2"));
+        QCOMPARE(e->classBox()->currentText(), QStringLiteral("5А"));
+        e->field("Фамилия:")->setText("Новиков");
+        e->field("Имя:")->setText("Никита");
+        e->accept();
+    });
+    w->newPupil();
+    QCOMPARE(listed(w), QStringList{"Новиков"});
+    QCOMPARE(main->panelText(2), QStringLiteral(" Всего в базе: 1"));
+}
+
+void RegisterWindowTest::editorNewPupilDefaults()
+{
+    ui::TForm5* e = main->pupilEditor();
+    e->startNew("Школа 1", "Нет такого");
+    QCOMPARE(e->windowTitle(), QStringLiteral(" Ввод нового ученика"));
+    QCOMPARE(e->carrierBox()->currentText(), QStringLiteral("Модем"));
+    QCOMPARE(e->classBox()->currentText(), QString());
+    e->classBox()->setEditText("11Я"); // a class that is not in the list is stored as typed
+    e->tariffBox()->setCurrentIndex(1);
+    e->field("Фамилия:")->setText("Фамилия");
+    e->accept();
+    QCOMPARE(f->asker.messages.last(), QStringLiteral("Что-то не ввели!"));
+    QCOMPARE(f->db->scalar("SELECT COUNT(*) FROM Ucheniki")->toInt(), 0);
+    e->field("Имя:")->setText("Имя");
+    e->accept();
+    QSqlQuery q = f->db->run("SELECT Klass, Operator, Tarif, Nomer, Email FROM Ucheniki");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("11Я"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Модем"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Второй"));
+    QCOMPARE(q.value(3).toString(), QString());
+    QVERIFY(!q.value(3).isNull()); // stored as the empty text shown
+    e->showTariffHelp();
+    QCOMPARE(f->asker.messages.last(),
+             QStringLiteral("Первый - сообщения;\nВторой   - сообщения, оценки;\n"
+                            "Третий   - сообщения, оценки, домашнее задание."));
+}
+
+void RegisterWindowTest::editorKeepsOtherCarrierAndClearsEmail()
+{
+    const qint64 withMail =
+        add("Школа 1", "5А", "Почтов", QDate(2099, 1, 1), "7", "Модем", "p@mail.example");
+    const qint64 other = add("Школа 1", "5А", "Связев", QDate(2099, 1, 1), "7", "Связь");
+    const qint64 gone = add("Школа 1", "5А", "Удалёнов", QDate(2099, 1, 1), "7", "Исчезнувший");
+    ui::TForm5* e = main->pupilEditor();
+    QVERIFY(e->startEdit(withMail));
+    QCOMPARE(e->windowTitle(), QStringLiteral("Редактирование"));
+    QCOMPARE(e->field("Email:")->text(), QStringLiteral("p@mail.example"));
+    QVERIFY(e->startEdit(other));
+    QCOMPARE(e->carrierBox()->currentText(), QStringLiteral("Связь"));
+    QCOMPARE(e->field("Email:")->text(), QString());
+    e->accept();
+    QCOMPARE(f->db->scalar("SELECT Operator FROM Ucheniki WHERE Schet = ?", {other})->toString(),
+             QStringLiteral("Связь"));
+    QCOMPARE(f->db->scalar("SELECT Email FROM Ucheniki WHERE Schet = ?", {other})->toString(),
+             QString());
+    QVERIFY(e->startEdit(gone));
+    QCOMPARE(e->carrierBox()->currentText(), QStringLiteral("Модем"));
+}
+
+void RegisterWindowTest::quotedNamesWork()
+{
+    ui::TForm4* w = openRegister();
+    w->classBox()->setCurrentIndex(2);
+    w->schoolBox()->setCurrentIndex(1);
+    const QString name = QStringLiteral("О\"Нил-Д'Арк");
+    whenShown(main->pupilEditor(), [name](ui::TForm5* e) {
+        e->field("Фамилия:")->setText(name);
+        e->field("Имя:")->setText("Жанна");
+        e->accept();
+    });
+    w->newPupil();
+    w->search(SearchField::Surname, "\"нил-д'");
+    QCOMPARE(listed(w), QStringList{name});
+    whenShown(main->pupilEditor(), [](ui::TForm5* e) {
+        e->field("Имя:")->setText("Жан \"Второй\"");
+        e->accept();
+    });
+    w->EditUch();
+    QCOMPARE(f->db->scalar("SELECT Ima FROM Ucheniki")->toString(),
+             QStringLiteral("Жан \"Второй\""));
+    QCOMPARE(w->currentValue("Ima"), QStringLiteral("Жан \"Второй\""));
+    f->asker.confirmAnswers << true;
+    w->DelUch();
+    QCOMPARE(f->db->scalar("SELECT COUNT(*) FROM Ucheniki")->toInt(), 0);
+}
+
+void RegisterWindowTest::rightsGovernButtonsAndDoubleClick()
+{
+    add("Школа 1", "5А", "Петров");
+    f->ctx->signedInUser = "Учитель";
+    f->db->run("INSERT INTO Prav (Login, gu1) VALUES ('Учитель', ?)", {true});
+    ui::TForm4* w = openRegister();
+    QVERIFY(w->action("Новый ученик")->isEnabled());
+    QVERIFY(!w->action("Редактирование")->isEnabled());
+    QVERIFY(!w->action("Удалить")->isEnabled());
+    QVERIFY(w->action("Перевод в другой класс")->isEnabled()); // no right governs it
+    QVERIFY(w->action("Параметры")->isEnabled());
+    QVERIFY(!w->action("Новая оценка")->isEnabled());
+    // Double click obeys the edit button's right: no editor opens.
+    emit w->grid()->doubleClicked(w->grid()->model()->index(0, 3));
+    QVERIFY(!main->pupilEditor()->isVisible());
+}
+
+QTEST_MAIN(RegisterWindowTest)
+#include "tst_register_window.moc"
