@@ -18,6 +18,17 @@ QString orderPart(const db::Dialect& dialect)
              dialect.russianOrder(QStringLiteral("Fam")));
 }
 
+// The list and its row count share their condition and values.
+Statement makeStatement(const db::Dialect& dialect, const QString& where, QVariantList values)
+{
+    const QString condition = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+    Statement st;
+    st.sql = selectPart() + condition + orderPart(dialect);
+    st.values = std::move(values);
+    st.countSql = QStringLiteral("SELECT COUNT(*) FROM Ucheniki") + condition;
+    return st;
+}
+
 } // namespace
 
 const QStringList& registerColumns()
@@ -39,24 +50,20 @@ const QStringList& registerTitles()
 Statement registerStatement(const db::Dialect& dialect, const RegisterFilter& filter)
 {
     QStringList conditions;
-    Statement st;
+    QVariantList values;
     if (!filter.klass.isEmpty()) {
         conditions << QStringLiteral("Klass = ?");
-        st.values << filter.klass;
+        values << filter.klass;
     }
     if (!filter.scho.isEmpty()) {
         conditions << QStringLiteral("Scho = ?");
-        st.values << filter.scho;
+        values << filter.scho;
     }
     if (filter.paidOnly) {
         conditions << QStringLiteral("po >= ?");
-        st.values << dialect.dateValue(filter.today);
+        values << dialect.dateValue(filter.today);
     }
-    st.sql = selectPart();
-    if (!conditions.isEmpty())
-        st.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    st.sql += orderPart(dialect);
-    return st;
+    return makeStatement(dialect, conditions.join(QStringLiteral(" AND ")), values);
 }
 
 Statement searchStatement(const db::Dialect& dialect, SearchField field, const QString& text)
@@ -66,9 +73,7 @@ Statement searchStatement(const db::Dialect& dialect, SearchField field, const Q
                                                          : QStringLiteral("Nomer");
     const QString pattern =
         field == SearchField::Phone ? db::likePrefix(text) : db::likeContains(text);
-    return {selectPart() + QStringLiteral(" WHERE ") +
-                dialect.likeIgnoringCase(column, QStringLiteral("?")) + orderPart(dialect),
-            {pattern}};
+    return makeStatement(dialect, dialect.likeIgnoringCase(column, QStringLiteral("?")), {pattern});
 }
 
 } // namespace tavrel::pupils

@@ -16,6 +16,7 @@ struct Statement
 {
     QString sql;
     QVariantList values;
+    QString countSql; // the number of rows the statement lists, with the same values
 };
 
 // An empty class or school stands for "Все". With `paidOnly`, only pupils paid up to `today` or

@@ -93,7 +93,10 @@ void RegisterTest::filters()
     QFETCH(QString, klass);
     QFETCH(QString, scho);
     QFETCH(bool, paidOnly);
-    QTEST(names(registerStatement(m_db->dialect(), {klass, scho, paidOnly, m_today})), "expected");
+    QFETCH(QStringList, expected);
+    const Statement st = registerStatement(m_db->dialect(), {klass, scho, paidOnly, m_today});
+    QCOMPARE(names(st), expected);
+    QCOMPARE(m_db->scalar(st.countSql, st.values)->toInt(), expected.size());
 }
 
 void RegisterTest::searches_data()
