@@ -1,0 +1,84 @@
+#include "composition.h"
+
+#include "composition_data.h"
+#include "message_format.h"
+#include "outbox.h"
+#include "report_builder.h"
+
+#include "core/db/database.h"
+
+namespace tavrel::sms {
+namespace {
+
+// TForm44.sozd, up to the writing: every selected pupil whose paid period has not ended gets a
+// report. Returns false when the callback stopped the run.
+bool sozd(const RunOptions& options, const CompositionData& data, const QList<qint64>& candidates,
+          const ProgressCallback& progress, QList<OutgoingRow>& rows, int& smsTotal)
+{
+    CompositionProgress step{0, int(candidates.size()), 0};
+    if (progress && !progress(step))
+        return false;
+    for (const qint64 key : candidates) {
+        const Pupil* pupil = data.pupil(key);
+        if (pupil && options.today <= data.GetOpl(key)) {
+            const PupilReport report = vic(options, data, *pupil);
+            rows += report.rows;
+            smsTotal += report.smsCount;
+        }
+        ++step.done;
+        step.smsTotal = smsTotal;
+        if (progress && !progress(step))
+            return false;
+    }
+    return true;
+}
+
+CompositionResult failed(CompositionResult result, const QString& error)
+{
+    result.ok = false;
+    result.error = error;
+    return result;
+}
+
+} // namespace
+
+CompositionResult Obnov(db::Database& db, const settings::Settings& settings,
+                        const CompositionRequest& request, const ProgressCallback& progress)
+{
+    CompositionResult result;
+    QString error;
+    const std::optional<StoredFormat> format = loadFormat(db, &error);
+    if (!format)
+        return failed(result, error);
+    const RunOptions options = readRunOptions(settings, format->effective(), request);
+
+    CompositionData data;
+    const int tomorrow = options.otp.on(Switch::dzt) ? request.today.addDays(1).dayOfWeek() : 0;
+    if (!data.load(db, request, tomorrow, &error))
+        return failed(result, error);
+    const QList<qint64> candidates = data.Zapros();
+    result.candidates = int(candidates.size());
+
+    QList<OutgoingRow> rows;
+    if (!sozd(options, data, candidates, progress, rows, result.smsTotal)) {
+        result.stopped = true;
+        return result;
+    }
+    if (!replaceOutbox(db, rows, &error))
+        return failed(result, error);
+    result.ok = true;
+    result.rows = int(rows.size());
+    return result;
+}
+
+QString candidatesText(int candidates)
+{
+    return QStringLiteral("Всего: %1").arg(candidates);
+}
+
+QString smsTotalText(int smsTotal)
+{
+    return QStringLiteral(" Всего СМС %1").arg(smsTotal);
+}
+
+} // namespace tavrel::sms

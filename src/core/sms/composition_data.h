@@ -1,0 +1,132 @@
+#pragma once
+// Everything one composition reads from the store, loaded in a few statements: the period's
+// unsent records, the pupils, the subjects and, when asked, tomorrow's timetable. The look-ups
+// the reports need are answered from memory.
+
+#include "composition_request.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace tavrel::db {
+class Database;
+}
+
+namespace tavrel::sms {
+
+struct Pupil
+{
+    qint64 key = 0;
+    QString scho;
+    QString klass;
+    QString fam;
+    QString ima;
+    QString otch;
+    std::optional<QString> nomer;
+    QString nomer2;
+    QString nomer3;
+    QString email;
+    std::optional<QString> pass;
+    QDate po;
+    QString summa; // trimmed; "0" when never set
+
+    QString nomerText() const { return nomer.value_or(QString()); }
+};
+
+// `order` is the row key: the order of entry.
+struct Grade
+{
+    qint64 order = 0;
+    QDate date;
+    QString subject;
+    QString grade;
+    QString note;
+};
+
+struct Message
+{
+    qint64 order = 0;
+    QDate date;
+    QString text;
+};
+
+struct Homework
+{
+    qint64 order = 0;
+    QDate date;
+    std::optional<QString> text;
+    std::optional<QString> subject;
+};
+
+struct PupilRecords
+{
+    QList<Grade> grades;
+    QList<Message> messages;
+    QList<Homework> homework;
+    bool inScope = false; // at least one record lies in the chosen school and class
+};
+
+class CompositionData
+{
+public:
+    // `timetableDay` is the weekday (1 = Monday … 7 = Sunday) whose lessons are loaded, or 0
+    // when no report looks at the timetable.
+    bool load(const db::Database& db, const CompositionRequest& request, int timetableDay,
+              QString* error);
+
+    // TForm44.Zapros: the pupils with an unsent record in the period and scope, by key.
+    QList<qint64> Zapros() const;
+
+    const Pupil* pupil(qint64 key) const;
+    const PupilRecords& records(qint64 key) const;
+
+    // TForm44.GetOpl: the paid-until date, or 01.01.2001 for a pupil without one.
+    QDate GetOpl(qint64 key) const;
+    // TForm44.gettarif: the tariff of the first pupil whose main number is this one ("-" when
+    // that pupil has none); nothing when no pupil has it.
+    std::optional<QString> gettarif(const QString& number) const;
+    // TForm44.serchdub: whether more than one pupil has this main number.
+    bool serchdub(const QString& number) const;
+    // TForm44.PolPr: the name a grade group's subject gets in the report.
+    QString PolPr(const QString& subject, bool shortNames) const;
+
+    // Grade groups of one day go in Russian alphabetical order of their subjects.
+    int subjectRank(const QString& subject) const { return m_subjectRank.value(fold(subject)); }
+
+    // Whether the subject stands in tomorrow's lessons of the pupil's school and class.
+    bool inTomorrowsTimetable(const Pupil& pupil, const std::optional<QString>& subject) const;
+
+    static QString fold(const QString& text) { return text.toLower(); }
+
+private:
+    struct NumberInfo
+    {
+        int pupils = 0;
+        QString tariff; // of the pupil with the lowest key
+    };
+    struct SubjectNames
+    {
+        QString full;
+        QString shortName;
+    };
+
+    bool loadPupils(const db::Database& db, QString* error);
+    bool loadSubjects(const db::Database& db, QString* error);
+    bool loadTimetable(const db::Database& db, int weekday, QString* error);
+    bool loadRecords(const db::Database& db, const CompositionRequest& request, QString* error);
+    void rankSubjects();
+
+    QHash<qint64, Pupil> m_pupils;
+    QHash<QString, NumberInfo> m_numbers;
+    QHash<QString, SubjectNames> m_subjects;
+    QHash<QString, QSet<QString>> m_lessons; // school and class folded → short subject names
+    QHash<qint64, PupilRecords> m_records;
+    QHash<QString, int> m_subjectRank;
+};
+
+} // namespace tavrel::sms

@@ -1,0 +1,94 @@
+#include "outbox.h"
+
+#include "core/db/database.h"
+#include "core/db/row_writer.h"
+
+#include <QSqlQuery>
+
+namespace tavrel::sms {
+namespace {
+
+// An empty text is written as such, not as NULL: "waiting" is the empty `otp`.
+QVariant text(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QVariantList values(const OutgoingRow& r)
+{
+    return {text(r.klass),
+            text(r.fam),
+            text(r.ima),
+            text(r.tel),
+            text(r.mess),
+            text(r.pass),
+            text(r.otp),
+            r.col ? QVariant(QString::number(*r.col)) : QVariant(QMetaType::fromType<QString>()),
+            r.tr};
+}
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace
+
+bool replaceOutbox(db::Database& db, const QList<OutgoingRow>& rows, QString* error)
+{
+    // Prepared before the transaction so that a rollback comes before the statement is freed.
+    db::RowWriter writer(db, QStringLiteral("Otch"),
+                         {QStringLiteral("klass"), QStringLiteral("fam"), QStringLiteral("ima"),
+                          QStringLiteral("tel"), QStringLiteral("mess"), QStringLiteral("pass"),
+                          QStringLiteral("otp"), QStringLiteral("Col"), QStringLiteral("tr")});
+    if (!writer.isReady())
+        return fail(error, writer.error());
+    db::Transaction tx(db);
+    if (!tx.isOpen())
+        return fail(error, tx.error());
+    if (!db.run(QStringLiteral("DELETE FROM Otch"), {}, error).isActive())
+        return false;
+    for (const OutgoingRow& r : rows) {
+        if (!writer.append(values(r)))
+            return fail(error, QStringLiteral("Не удалось записать сообщение для ученика "
+                                              "%1 %2 %3 (%4): %5")
+                                   .arg(r.klass, r.fam, r.ima, r.tel, writer.error()));
+    }
+    return tx.commit(error);
+}
+
+std::optional<QList<OutgoingRow>> loadOutbox(const db::Database& db, QString* error)
+{
+    const db::Dialect& d = db.dialect();
+    QSqlQuery q = db.run(
+        QStringLiteral("SELECT Schet, klass, fam, ima, tel, mess, pass, otp, Col, tr, Status "
+                       "FROM Otch ORDER BY %1, %2, Schet")
+            .arg(d.russianOrder(QStringLiteral("klass")), d.russianOrder(QStringLiteral("fam"))),
+        {}, error);
+    if (!q.isActive())
+        return std::nullopt;
+    QList<OutgoingRow> rows;
+    while (q.next()) {
+        OutgoingRow r;
+        r.key = q.value(0).toLongLong();
+        r.klass = q.value(1).toString();
+        r.fam = q.value(2).toString();
+        r.ima = q.value(3).toString();
+        r.tel = q.value(4).toString();
+        r.mess = q.value(5).toString();
+        r.pass = q.value(6).toString();
+        r.otp = q.value(7).toString();
+        bool isNumber = false;
+        const int col = q.value(8).toString().trimmed().toInt(&isNumber);
+        if (isNumber)
+            r.col = col;
+        r.tr = q.value(9).toBool();
+        r.status = q.value(10).toString();
+        rows.append(r);
+    }
+    return rows;
+}
+
+} // namespace tavrel::sms

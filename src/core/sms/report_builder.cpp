@@ -1,0 +1,350 @@
+#include "report_builder.h"
+
+#include "transliteration.h"
+
+#include "core/settings/settings.h"
+#include "core/text/dates.h"
+
+#include <algorithm>
+
+namespace tavrel::sms {
+namespace {
+
+const QString kSecond = QStringLiteral("Второй");
+const QString kThird = QStringLiteral("Третий");
+
+constexpr int kUcs2Part = 70;
+constexpr int kLatinPart = 160;
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+int partsFor(qsizetype length, int partSize)
+{
+    return int((length + partSize - 1) / partSize);
+}
+
+// The steps of one report, in the order they append to the text.
+class ReportBuilder
+{
+public:
+    ReportBuilder(const RunOptions& o, const CompositionData& data, const Pupil& pupil)
+        : m_o(o), m_f(o.format), m_data(data), m_pupil(pupil), m_records(data.records(pupil.key))
+    {
+    }
+
+    PupilReport build()
+    {
+        header();
+        nameLine();
+        periodLine();
+        reminders();
+        const std::optional<QString> tariff = m_data.gettarif(m_pupil.nomerText());
+        if (tariff == kSecond || tariff == kThird)
+            gradeBlock();
+        messageBlock();
+        if (tariff == kThird && !m_o.otp.on(Switch::notdz))
+            homeworkBlock();
+        lengthAndTransliteration();
+        balanceLine();
+        addressRows();
+        return m_report;
+    }
+
+private:
+    bool on(Flag f) const { return m_f.on(f); }
+    bool on(Switch s) const { return m_o.otp.on(s); }
+
+    // dd.mm without the year; else dd.mm.yy when asked; else dd.mm.yyyy.
+    QString date(const QDate& d) const
+    {
+        if (!on(Flag::God))
+            return text::dayMonth(d);
+        return on(Flag::KrDat) ? text::shortYearDate(d) : text::fullDate(d);
+    }
+
+    QString transliteratedWhenAsked(const QString& s) const
+    {
+        return m_f.trans ? TranslitRus2Lat(s) : s;
+    }
+
+    void header()
+    {
+        if (!m_f.zag.isEmpty())
+            m_text = m_f.zag + kCR;
+    }
+
+    void nameLine()
+    {
+        if (on(Flag::Klass))
+            m_text += m_pupil.klass + u' ';
+        if (on(Flag::Fam1))
+            m_text += m_pupil.fam.left(1) + u' ';
+        else if (on(Flag::Fam))
+            m_text += m_pupil.fam + u' ';
+        if (on(Flag::Ima1))
+            m_text += m_pupil.ima.left(1);
+        else if (on(Flag::Ima))
+            m_text += m_pupil.ima;
+        if (on(Flag::Otch1))
+            m_text += m_pupil.otch.left(1);
+        else if (on(Flag::Otch))
+            m_text += u' ' + m_pupil.otch;
+        const bool anyName = on(Flag::Fam1) || on(Flag::Fam) || on(Flag::Ima1) || on(Flag::Ima) ||
+                             on(Flag::Otch1) || on(Flag::Otch);
+        // Brothers and sisters share a number: their parents tell the reports apart by name.
+        if (anyName)
+            m_text += kCR;
+        else if (m_data.serchdub(m_pupil.nomerText()))
+            m_text += m_pupil.ima + kCR;
+    }
+
+    void periodLine()
+    {
+        if (on(Switch::bd) || !on(Flag::DatBas))
+            return;
+        QString period = date(m_o.period.from);
+        if (m_o.period.range)
+            period += u'-' + date(m_o.period.to) + u';';
+        if (!m_text.isEmpty() && !m_text.endsWith(kCR))
+            m_text += kCR;
+        m_text += period + kCR;
+    }
+
+    void reminders()
+    {
+        const Reminders& r = m_o.reminders;
+        for (const QString& item : r.days.split(u',')) {
+            const std::optional<qint64> days = wholeNumber(item);
+            if (!days || !r.on || m_data.GetOpl(m_pupil.key) != m_o.today.addDays(*days))
+                continue;
+            QString reminder = r.text;
+            if (r.withDate && m_pupil.po.isValid())
+                reminder += u' ' + text::fullDate(m_pupil.po);
+            if (r.withId && m_pupil.pass)
+                reminder += kCR + r.idLabel + u' ' + *m_pupil.pass;
+            m_text += transliteratedWhenAsked(reminder) + kCR;
+        }
+    }
+
+    void gradeBlock()
+    {
+        QList<Grade> grades = m_records.grades;
+        if (grades.isEmpty())
+            return;
+        m_gradesMark = true;
+        const auto group = [&](const Grade& g) {
+            return std::tuple(g.date, m_data.subjectRank(g.subject));
+        };
+        std::sort(grades.begin(), grades.end(), [&](const Grade& a, const Grade& b) {
+            return std::tuple(group(a), a.order) < std::tuple(group(b), b.order);
+        });
+        for (qsizetype i = 0; i < grades.size(); ++i) {
+            if (i == 0 || group(grades[i]) != group(grades[i - 1]))
+                groupHead(grades[i]);
+            gradeItem(grades[i]);
+            if (i + 1 == grades.size() || group(grades[i + 1]) != group(grades[i]))
+                m_text.back() = kCR; // the ";" of the group's last grade
+        }
+    }
+
+    void groupHead(const Grade& g)
+    {
+        const QString subject = m_data.PolPr(g.subject, on(Flag::Poln));
+        if (on(Switch::bd) || on(Flag::DatBas))
+            m_text += subject + u'-';
+        else
+            m_text += date(g.date) + u' ' + subject + u'-';
+    }
+
+    void gradeItem(const Grade& g)
+    {
+        const QString note = g.note.isEmpty() ? QString() : u'(' + g.note.trimmed() + u')';
+        if (on(Flag::DatBas) && !on(Switch::bd))
+            m_text += date(g.date) + u' ';
+        m_text += g.grade + note + u';';
+    }
+
+    void messageBlock()
+    {
+        QList<Message> messages = m_records.messages;
+        if (messages.isEmpty())
+            return;
+        m_messagesMark = true;
+        std::sort(messages.begin(), messages.end(), [](const Message& a, const Message& b) {
+            return std::tuple(a.date, a.order) < std::tuple(b.date, b.order);
+        });
+        QString list;
+        for (const Message& m : std::as_const(messages))
+            list += (on(Flag::DataMess) ? date(m.date) + u'-' : QString()) + m.text + u';';
+        list.chop(1);
+        if (!on(Flag::OtdS)) {
+            m_text += list;
+            return;
+        }
+        // The messages go as a row of their own, whether or not reports go to telephones.
+        m_messagesMark = false;
+        list = transliteratedWhenAsked(list);
+        m_report.rows.append(ownRow(list, list.left(kShownLength)));
+    }
+
+    void homeworkBlock()
+    {
+        QList<Homework> homework = m_records.homework;
+        if (homework.isEmpty())
+            return;
+        m_homeworkMark = true;
+        std::sort(homework.begin(), homework.end(),
+                  [](const Homework& a, const Homework& b) { return a.order < b.order; });
+        QString block = QStringLiteral("ДЗ");
+        if (!on(Switch::bd))
+            block += u' ' + date(homework.front().date);
+        for (const Homework& h : std::as_const(homework)) {
+            if (on(Switch::dzt) && !m_data.inTomorrowsTimetable(m_pupil, h.subject))
+                continue;
+            if (h.text && h.subject)
+                block += kCR + h.subject->trimmed();
+            if (h.text && !h.text->isEmpty())
+                block += u'-' + *h.text;
+        }
+        placeHomework(block);
+    }
+
+    void placeHomework(QString block)
+    {
+        if (!on(Switch::DZ)) {
+            if (on(Switch::dzn))
+                m_text = block + m_text;
+            else if (m_text.endsWith(kCR) || m_text.isEmpty())
+                m_text += block;
+            else
+                m_text += kCR + block;
+            return;
+        }
+        if (block.isEmpty() || !on(Switch::tel))
+            return;
+        m_homeworkMark = false;
+        block = transliteratedWhenAsked(block);
+        const QString mess = m_pupil.klass + u' ' + block;
+        // A long block is shown from its start, without the class; either way the shown text
+        // must fit its column.
+        const QString shown = block.size() <= kShownLength ? mess : block;
+        m_report.rows.append(ownRow(mess, shown.left(kShownLength)));
+    }
+
+    void lengthAndTransliteration()
+    {
+        m_untransliterated = m_text;
+        const bool translit = m_f.trans || (on(Switch::atr) && m_text.size() > kUcs2Part);
+        if (translit) {
+            m_text = TranslitRus2Lat(m_text);
+            m_transliterated = true;
+        }
+        m_report.smsCount = partsFor(m_text.size(), translit ? kLatinPart : kUcs2Part);
+    }
+
+    void balanceLine()
+    {
+        if (!on(Switch::ost))
+            return;
+        if (!m_text.endsWith(kCR))
+            m_text += kCR;
+        const std::optional<qint64> balance = wholeNumber(m_pupil.summa);
+        const std::optional<qint64> price = wholeNumber(m_o.price);
+        if (balance && price)
+            m_text +=
+                QStringLiteral("Ост.") + QString::number(*balance - *price * m_report.smsCount);
+    }
+
+    void addressRows()
+    {
+        if (!m_gradesMark && !m_messagesMark && !m_homeworkMark)
+            return;
+        if (on(Switch::tel)) {
+            addReportRow(m_pupil.nomerText());
+            for (const QString& extra : {m_pupil.nomer2, m_pupil.nomer3})
+                if (!extra.isEmpty())
+                    addReportRow(extra);
+        }
+        if (on(Switch::Email) && !m_pupil.email.isEmpty()) {
+            OutgoingRow row = ownRow(m_untransliterated, m_untransliterated.left(kShownLength));
+            row.tel = m_pupil.email;
+            m_report.rows.append(row);
+        }
+    }
+
+    void addReportRow(const QString& number)
+    {
+        OutgoingRow row = ownRow(m_text, m_text.left(kShownLength));
+        row.tel = number;
+        row.col = m_report.smsCount;
+        row.tr = m_transliterated;
+        m_report.rows.append(row);
+    }
+
+    // A waiting row to the main number.
+    OutgoingRow ownRow(const QString& mess, const QString& shown) const
+    {
+        OutgoingRow row;
+        row.klass = m_pupil.klass;
+        row.fam = m_pupil.fam;
+        row.ima = m_pupil.ima;
+        row.tel = m_pupil.nomerText();
+        row.mess = mess;
+        row.pass = shown;
+        return row;
+    }
+
+    const RunOptions& m_o;
+    const MessageFormat& m_f;
+    const CompositionData& m_data;
+    const Pupil& m_pupil;
+    const PupilRecords& m_records;
+
+    QString m_text;
+    QString m_untransliterated;
+    bool m_gradesMark = false;
+    bool m_messagesMark = false;
+    bool m_homeworkMark = false;
+    bool m_transliterated = false;
+    PupilReport m_report;
+};
+
+Reminders readReminders(const settings::Settings& s)
+{
+    const QString section = QStringLiteral("Opl");
+    Reminders r;
+    r.on = s.isOn(section, QStringLiteral("Otp"));
+    r.days = s.value(section, QStringLiteral("Za"));
+    r.text = s.value(section, QStringLiteral("Mess"));
+    r.withDate = s.isOn(section, QStringLiteral("Dat"));
+    r.withId = s.isOn(section, QStringLiteral("id"));
+    r.idLabel = s.value(section, QStringLiteral("idMess"));
+    return r;
+}
+
+} // namespace
+
+RunOptions readRunOptions(const settings::Settings& settings, const MessageFormat& format,
+                          const CompositionRequest& request)
+{
+    RunOptions o;
+    o.otp = readSwitches(settings);
+    o.format = format;
+    o.reminders = readReminders(settings);
+    o.price = settings.value(QStringLiteral("Opl"), QStringLiteral("os"));
+    o.period = request.period;
+    o.today = request.today;
+    return o;
+}
+
+PupilReport vic(const RunOptions& options, const CompositionData& data, const Pupil& pupil)
+{
+    return ReportBuilder(options, data, pupil).build();
+}
+
+} // namespace tavrel::sms

@@ -1,0 +1,56 @@
+#pragma once
+// One pupil's report: the text a parent receives and the rows of the outgoing list it makes.
+
+#include "composition_data.h"
+#include "message_format.h"
+#include "outbox.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace tavrel::settings {
+class Settings;
+}
+
+namespace tavrel::sms {
+
+// The payment reminder of section Opl.
+struct Reminders
+{
+    bool on = false;
+    QString days; // whole numbers of days before the paid-until date, separated by commas
+    QString text;
+    bool withDate = false;
+    bool withId = false;
+    QString idLabel;
+};
+
+// What every report of one run is made from.
+struct RunOptions
+{
+    SendSwitches otp;
+    MessageFormat format;
+    Reminders reminders;
+    QString price; // of one SMS part, for the balance line
+    Period period;
+    QDate today;
+};
+
+// Reads the switches of sections Otp and Opl; the format comes from the store.
+RunOptions readRunOptions(const settings::Settings& settings, const MessageFormat& format,
+                          const CompositionRequest& request);
+
+struct PupilReport
+{
+    QList<OutgoingRow> rows;
+    int smsCount = 0; // counted even when no row is made
+};
+
+// TForm44.vic
+PupilReport vic(const RunOptions& options, const CompositionData& data, const Pupil& pupil);
+
+// Lines of a report are separated by this character alone.
+inline constexpr QChar kCR = u'\r';
+
+} // namespace tavrel::sms

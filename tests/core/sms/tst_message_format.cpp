@@ -1,0 +1,97 @@
+#include "core/settings/settings.h"
+#include "core/sms/message_format.h"
+#include "support/test_store.h"
+
+#include <QtTest>
+
+using namespace tavrel;
+using sms::Flag;
+using sms::Switch;
+
+class MessageFormatTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void switchesAreOnOnlyWhenOne();
+    void switchesAreWrittenInTheirOrder();
+    void formatRowIsMadeOnceAndKeepsWhatWasSaved();
+};
+
+void MessageFormatTest::switchesAreOnOnlyWhenOne()
+{
+    QTemporaryDir dir;
+    const settings::Settings s(dir.path());
+    QCOMPARE(sms::readSwitches(s).values, sms::SendSwitches().values);
+
+    QFile ini(s.filePath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[otp]\r\nemail=1\r\ndz=1\r\ntel=yes\r\nost=0\r\n");
+    ini.close();
+    const sms::SendSwitches read = sms::readSwitches(s);
+    QVERIFY(read.on(Switch::Email));
+    QVERIFY(read.on(Switch::DZ));
+    QVERIFY(!read.on(Switch::tel));
+    QVERIFY(!read.on(Switch::ost));
+}
+
+void MessageFormatTest::switchesAreWrittenInTheirOrder()
+{
+    QTemporaryDir dir;
+    const settings::Settings s(dir.path());
+    sms::SendSwitches chosen;
+    chosen.set(Switch::tel, true);
+    chosen.set(Switch::dzn, true);
+    QVERIFY(sms::writeSwitches(s, chosen));
+
+    QFile ini(s.filePath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLatin1(ini.readAll()).split("\r\n", Qt::SkipEmptyParts),
+             QStringList({"[Otp]", "Email=0", "DZ=0", "bd=0", "dzn=1", "atr=0", "notdz=0", "tel=1",
+                          "dzt=0", "ost=0"}));
+    QCOMPARE(sms::readSwitches(s).values, chosen.values);
+}
+
+void MessageFormatTest::formatRowIsMadeOnceAndKeepsWhatWasSaved()
+{
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    QVERIFY(db->run("DELETE FROM ForSms").isActive());
+    QVERIFY(db->run("DELETE FROM email").isActive());
+
+    // Never saved: nothing is held, which composition reads as everything off.
+    const sms::StoredFormat empty = sms::loadFormat(*db).value();
+    QVERIFY(!empty.zag && !empty.trans);
+    QVERIFY(std::none_of(empty.flags.begin(), empty.flags.end(),
+                         [](const std::optional<bool>& f) { return f.has_value(); }));
+    QCOMPARE(empty.effective().flags, sms::MessageFormat().flags);
+    QCOMPARE(empty.effective().zag, QString(""));
+
+    sms::MessageFormat f;
+    f.zag = "   "; // blanks are a header like any other
+    f.set(Flag::DatBas, true);
+    f.set(Flag::OtdS, true);
+    f.trans = true;
+    QVERIFY(sms::saveFormat(*db, f));
+    const qint64 key = db->scalar("SELECT Schet FROM ForSms").value().toLongLong();
+    f.set(Flag::OtdS, false);
+    f.set(Flag::Ima1, true);
+    QVERIFY(sms::saveFormat(*db, f));
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM ForSms").value().toInt(), 1);
+    QCOMPARE(db->scalar("SELECT COUNT(*) FROM email").value().toInt(), 1);
+    QCOMPARE(db->scalar("SELECT Schet FROM ForSms").value().toLongLong(), key);
+
+    sms::StoredFormat stored = sms::loadFormat(*db).value();
+    QCOMPARE(stored.effective().zag, f.zag);
+    QCOMPARE(stored.effective().flags, f.flags);
+    QCOMPARE(stored.trans, true);
+
+    QVERIFY(db->run("UPDATE ForSms SET Zag = NULL").isActive());
+    stored = sms::loadFormat(*db).value();
+    QVERIFY(!stored.zag);
+    QCOMPARE(stored.flags[int(Flag::Ima1)], true);
+}
+
+QTEST_GUILESS_MAIN(MessageFormatTest)
+#include "tst_message_format.moc"
