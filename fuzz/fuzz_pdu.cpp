@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decodeAnything(QString::fromLatin1(input));
     decodeAnything(toHex(input));
     const QString text = QString::fromUtf8(input);
-    if (text.size() <= 1000) {
+    if (text.size() <= 300) { // five UCS-2 parts, three 7-bit ones: enough to cut, quick to run
         encodeAndReadBack(text, TSMS::Ucs2);
         encodeAndReadBack(text, TSMS::Gsm7);
     }
