@@ -2,10 +2,9 @@
 
 #include "workbook.h"
 
-#include <QDir>
+#include "io/files/whole_file.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -198,30 +197,6 @@ QString buildXlsx(const Workbook& book, const QString& target, const QString& sc
     return problem;
 }
 
-QString whyNotWritable(const QString& path)
-{
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    if (file.isDir())
-        return QStringLiteral("на этом месте находится папка");
-    if (!folder.isDir())
-        return QStringLiteral("папки «%1» нет").arg(QDir::toNativeSeparators(folder.filePath()));
-    if (!folder.isWritable())
-        return QStringLiteral("нет права записи в папку «%1»")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
-    if (file.exists() && !file.isWritable())
-        return QStringLiteral("файл защищён от записи");
-    return QStringLiteral("файл не удалось записать");
-}
-
-bool fail(QString* error, const QString& path, const QString& reason)
-{
-    if (error)
-        *error = QStringLiteral("Не удалось сохранить книгу в файл «%1»: %2.")
-                     .arg(QDir::toNativeSeparators(path), reason);
-    return false;
-}
-
 } // namespace
 
 QString fittedSheetName(const QString& wanted, const QStringList& taken)
@@ -247,19 +222,20 @@ QString fittedSheetName(const QString& wanted, const QStringList& taken)
 
 bool saveWorkbook(const Workbook& book, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, path, whyNotWritable(path));
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return fail(error, path, QStringLiteral("не удалось создать временную папку"));
-    const QString built = scratch.filePath(QStringLiteral("book.xlsx"));
-    if (const QString problem = buildXlsx(book, built, scratch.path()); !problem.isEmpty())
-        return fail(error, path, problem);
-    QFile in(built);
-    if (!in.open(QIODevice::ReadOnly) || file.write(in.readAll()) != in.size() || !file.commit())
-        return fail(error, path, whyNotWritable(path));
-    return true;
+    // The library writes only to a named file, so the book is built aside and then copied.
+    const auto produce = [&book](QIODevice& out) {
+        QTemporaryDir scratch;
+        if (!scratch.isValid())
+            return QStringLiteral("не удалось создать временную папку");
+        const QString built = scratch.filePath(QStringLiteral("book.xlsx"));
+        if (const QString problem = buildXlsx(book, built, scratch.path()); !problem.isEmpty())
+            return problem;
+        QFile in(built);
+        if (!in.open(QIODevice::ReadOnly) || out.write(in.readAll()) != in.size())
+            return QStringLiteral("файл не удалось записать");
+        return QString();
+    };
+    return files::saveWhole(path, QStringLiteral("книгу"), produce, error);
 }
 
 } // namespace tavrel::io::workbook

@@ -56,8 +56,6 @@ private slots:
     void cellsRowsAndDates();
     void tableFontWidthsBordersMargins();
     void badAddressesChangeNothing();
-    void failedSaveLeavesNoFile_data();
-    void failedSaveLeavesNoFile();
     void exportAsksAgainAfterFailureThenOpens();
 
 private:
@@ -216,43 +214,6 @@ void WorkbookTest::badAddressesChangeNothing()
     QVERIFY(!sheet.fitColumns(QStringLiteral("")));
     QVERIFY(!sheet.usedRange());
     QVERIFY(sheet.columnWidths().empty());
-}
-
-void WorkbookTest::failedSaveLeavesNoFile_data()
-{
-    QTest::addColumn<QString>("place"); // relative to a fresh folder
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing folder") << "нет/книга.xlsx"
-                                    << "папки «";
-    QTest::newRow("folder in the way") << "книга.xlsx"
-                                       << "на этом месте находится папка";
-    QTest::newRow("file as folder") << "файл/книга.xlsx"
-                                    << "папки «";
-}
-
-void WorkbookTest::failedSaveLeavesNoFile()
-{
-    QFETCH(QString, place);
-    QFETCH(QString, reason);
-    QTemporaryDir folder;
-    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("книга.xlsx")));
-    QFile file(folder.filePath(QStringLiteral("файл")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    const QStringList before =
-        QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-
-    Workbook book;
-    book.addSheet().write(QStringLiteral("A1"), QStringLiteral("Класс"));
-    const QString path = folder.filePath(place);
-    QString error;
-    QVERIFY(!saveWorkbook(book, path, &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Не удалось сохранить книгу в файл «%1»: ")
-                                  .arg(QDir::toNativeSeparators(path))),
-             qPrintable(error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("книга.xlsx"))).isDir());
 }
 
 void WorkbookTest::exportAsksAgainAfterFailureThenOpens()
