@@ -62,6 +62,7 @@ const QList<Command>& commands()
         QList<Command> l;
         registerStoreCommands(l);
         registerPduCommands(l);
+        registerComposeCommands(l);
         return l;
     }();
     return list;

@@ -1,0 +1,212 @@
+// compose and outbox: the parents' reports made as the send journal makes them, and the
+// outgoing list they wait in.
+
+#include "cli.h"
+
+#include "core/db/database.h"
+#include "core/settings/settings.h"
+#include "core/sms/composition.h"
+#include "core/sms/outbox.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+
+#include <optional>
+
+namespace tavrel::cli {
+namespace {
+
+const QString kJson = QStringLiteral("json");
+
+// The right of the send journal, which composes and sends.
+const QString kSendJournalRight = QStringLiteral("otp");
+
+int wrongUsage(Context& ctx, const QString& message)
+{
+    ctx.err << message << Qt::endl;
+    return WrongUsage;
+}
+
+std::optional<QDate> dateOption(Context& ctx, const QMap<QString, QString>& args,
+                                const QString& name)
+{
+    const QDate d = parseDateArgument(args.value(name));
+    if (!d.isValid()) {
+        wrongUsage(ctx, QStringLiteral("Неверная дата --%1: %2. Пишите дд.мм.гггг, today или "
+                                       "tomorrow.")
+                            .arg(name, args.value(name)));
+        return std::nullopt;
+    }
+    return d;
+}
+
+// The request of the send journal's tool bar; nothing after a usage message.
+std::optional<sms::CompositionRequest> requestFrom(Context& ctx, const QMap<QString, QString>& args)
+{
+    if (!args.contains(QStringLiteral("from"))) {
+        wrongUsage(ctx, QStringLiteral("Не указано начало периода: --from ДАТА."));
+        return std::nullopt;
+    }
+    sms::CompositionRequest r;
+    const std::optional<QDate> from = dateOption(ctx, args, QStringLiteral("from"));
+    if (!from)
+        return std::nullopt;
+    r.period.from = *from;
+    if (args.contains(QStringLiteral("to"))) {
+        const std::optional<QDate> to = dateOption(ctx, args, QStringLiteral("to"));
+        if (!to)
+            return std::nullopt;
+        r.period.to = *to;
+        r.period.range = true;
+    }
+    const QString school = args.value(QStringLiteral("school"));
+    const QString klass = args.value(QStringLiteral("class"));
+    const bool hasSchool = args.contains(QStringLiteral("school"));
+    const bool hasPupil = args.contains(QStringLiteral("pupil"));
+    if (hasSchool && hasPupil) {
+        wrongUsage(ctx, QStringLiteral("Укажите либо --school, либо --pupil."));
+        return std::nullopt;
+    }
+    if (args.contains(QStringLiteral("class")) && (!hasSchool || klass.isEmpty())) {
+        wrongUsage(ctx, QStringLiteral("Класс --class указывается вместе со школой --school."));
+        return std::nullopt;
+    }
+    if (hasSchool) {
+        if (school.isEmpty()) {
+            wrongUsage(ctx, QStringLiteral("Не указано название школы --school."));
+            return std::nullopt;
+        }
+        r.scope = {sms::Scope::School, school, klass, std::nullopt};
+    }
+    if (hasPupil) {
+        bool ok = false;
+        const qint64 key = args.value(QStringLiteral("pupil")).toLongLong(&ok);
+        if (!ok) {
+            wrongUsage(ctx, QStringLiteral("Ученик --pupil задаётся номером (ключом) ученика."));
+            return std::nullopt;
+        }
+        r.scope = {sms::Scope::Pupil, {}, {}, key};
+    }
+    return r;
+}
+
+QJsonObject rowJson(const sms::OutgoingRow& r)
+{
+    return {{QStringLiteral("klass"), r.klass},
+            {QStringLiteral("fam"), r.fam},
+            {QStringLiteral("ima"), r.ima},
+            {QStringLiteral("tel"), r.tel},
+            {QStringLiteral("col"), r.col ? QJsonValue(*r.col) : QJsonValue()},
+            {QStringLiteral("tr"), r.tr},
+            {QStringLiteral("mess"), r.mess},
+            {QStringLiteral("otp"), r.otp},
+            {QStringLiteral("status"), r.status}};
+}
+
+// A row as the journal's columns name it, then its text line by line.
+void printRow(QTextStream& out, const sms::OutgoingRow& r)
+{
+    out << "Класс: " << r.klass << "  Фамилия: " << r.fam << "  Имя: " << r.ima
+        << "  Телефон: " << r.tel
+        << "  СМС: " << (r.col ? QString::number(*r.col) : QStringLiteral("-"))
+        << "  Транслит: " << (r.tr ? "да" : "нет");
+    if (!r.otp.isEmpty())
+        out << "  Отпр: " << r.otp;
+    if (!r.status.isEmpty())
+        out << "  Статус: " << r.status;
+    out << '\n' << QString(r.mess).replace(u'\r', u'\n') << "\n\n";
+}
+
+QJsonArray rowsJson(const QList<sms::OutgoingRow>& rows)
+{
+    QJsonArray out;
+    for (const sms::OutgoingRow& r : rows)
+        out.append(rowJson(r));
+    return out;
+}
+
+int runCompose(Context& ctx, const QMap<QString, QString>& args)
+{
+    const std::optional<sms::CompositionRequest> request = requestFrom(ctx, args);
+    if (!request)
+        return WrongUsage;
+    db::Database* store = ctx.database();
+    if (!store)
+        return Failed;
+    const sms::CompositionResult result =
+        sms::Obnov(*store, settings::Settings(ctx.dataFolder()), *request);
+    if (!result.ok)
+        return ctx.fail(QStringLiteral("Сообщения не сформированы, прежний список отправки "
+                                       "сохранён. %1")
+                            .arg(result.error));
+    QString error;
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*store, &error);
+    if (!rows)
+        return ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
+    if (args.contains(kJson)) {
+        const QJsonObject doc{{QStringLiteral("rows"), rowsJson(*rows)},
+                              {QStringLiteral("candidates"), result.candidates},
+                              {QStringLiteral("sms"), result.smsTotal}};
+        ctx.out << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+        return Done;
+    }
+    for (const sms::OutgoingRow& r : *rows)
+        printRow(ctx.out, r);
+    ctx.out << sms::candidatesText(result.candidates) << '\n'
+            << sms::smsTotalText(result.smsTotal) << Qt::endl;
+    return Done;
+}
+
+int runOutbox(Context& ctx, const QMap<QString, QString>& args)
+{
+    db::Database* store = ctx.database();
+    if (!store)
+        return Failed;
+    QString error;
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*store, &error);
+    if (!rows)
+        return ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
+    if (args.contains(kJson)) {
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("rows"), rowsJson(*rows)}})
+                       .toJson(QJsonDocument::Indented);
+        return Done;
+    }
+    for (const sms::OutgoingRow& r : *rows)
+        printRow(ctx.out, r);
+    ctx.out << "Всего строк: " << rows->size() << Qt::endl;
+    return Done;
+}
+
+} // namespace
+
+void registerComposeCommands(QList<Command>& list)
+{
+    const Option json{kJson, QString(), QStringLiteral("вывести один документ JSON")};
+    list << Command{
+        QStringLiteral("compose"),
+        QStringLiteral("сформировать сообщения родителям в список отправки, как журнал отправки; "
+                       "прежний список заменяется"),
+        {{QStringLiteral("from"), QStringLiteral("ДАТА"), QStringLiteral("начало периода")},
+         {QStringLiteral("to"), QStringLiteral("ДАТА"),
+          QStringLiteral("конец периода (флажок «по»); без него период - один день")},
+         {QStringLiteral("school"), QStringLiteral("ШКОЛА"),
+          QStringLiteral("только записи этой школы (иначе всем)")},
+         {QStringLiteral("class"), QStringLiteral("КЛАСС"),
+          QStringLiteral("вместе с --school: только этого класса")},
+         {QStringLiteral("pupil"), QStringLiteral("КЛЮЧ"),
+          QStringLiteral("только этому ученику (номер ученика в базе)")},
+         json},
+        runCompose,
+        {},
+        kSendJournalRight};
+    list << Command{QStringLiteral("outbox"),
+                    QStringLiteral("показать список отправки в порядке журнала: класс, фамилия"),
+                    {json},
+                    runOutbox,
+                    {},
+                    kSendJournalRight};
+}
+
+} // namespace tavrel::cli
