@@ -197,21 +197,25 @@ bool remove(db::Database& db, List list, qint64 key, QString* error)
     return false;
 }
 
-bool addUnique(db::Database& db, List list, const QStringList& values, QString* message)
+std::optional<qint64> addRow(db::Database& db, List list, const QStringList& values,
+                             QString* message)
 {
-    const QString name = values.value(0);
-    const std::optional<bool> taken = nameTaken(db, list, name, 0, message);
+    if (!def(list).takenOnAdd)
+        return append(db, list, values, message);
+    const std::optional<bool> taken = nameTaken(db, list, values.value(0), 0, message);
     if (!taken)
-        return false;
+        return std::nullopt;
     if (*taken) {
         setMessage(message, QString::fromUtf8(def(list).takenOnAdd));
-        return false;
+        return std::nullopt;
     }
-    return append(db, list, values, message).has_value();
+    return append(db, list, values, message);
 }
 
 bool rename(db::Database& db, List list, qint64 key, const QString& name, QString* message)
 {
+    if (!def(list).takenOnRename)
+        return setValue(db, list, key, 0, name, message);
     const std::optional<bool> taken = nameTaken(db, list, name, key, message);
     if (!taken)
         return false;

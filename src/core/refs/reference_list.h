@@ -45,10 +45,13 @@ bool setValue(db::Database& db, List list, qint64 key, int column, const QString
 // Deletes one row and nothing else; names copied elsewhere stay as they are.
 bool remove(db::Database& db, List list, qint64 key, QString* error = nullptr);
 
-// Classes, schools and teachers keep their names unique (letter case ignored, blanks kept).
-// Both refuse a taken name with the list's own message ("Такой класс уже есть!" …) in *message;
-// a rename never counts the row itself as taken, so a change of letter case goes through.
-bool addUnique(db::Database& db, List list, const QStringList& values, QString* message);
+// Adds a row as append() does. Classes, schools and teachers keep their names unique (letter
+// case ignored, blanks kept): a taken name is refused with the list's own message ("Такой класс
+// уже есть!" …) in *message. The new row's key.
+std::optional<qint64> addRow(db::Database& db, List list, const QStringList& values,
+                             QString* message);
+// Renames a row, refusing a name taken in the unique lists ("Такой воспитатель уже есть!" …).
+// The row itself never counts as taken, so a change of letter case goes through.
 bool rename(db::Database& db, List list, qint64 key, const QString& name, QString* message);
 
 } // namespace tavrel::refs

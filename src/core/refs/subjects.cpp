@@ -35,22 +35,24 @@ std::optional<QString> unwritable(const QString& value, bool isName)
 
 } // namespace
 
-bool saveSubject(db::Database& db, std::optional<qint64> key, const Subject& subject,
-                 QString* message)
+std::optional<qint64> saveSubject(db::Database& db, std::optional<qint64> key,
+                                  const Subject& subject, QString* message)
 {
     if (subject.name.trimmed().isEmpty() || subject.shortName.trimmed().isEmpty()) {
         setMessage(message, QStringLiteral("Введите, пожалуйста, всё"));
-        return false;
+        return std::nullopt;
     }
     if (!key)
-        return append(db, List::Subjects, {subject.name, subject.shortName}, message).has_value();
+        return append(db, List::Subjects, {subject.name, subject.shortName}, message);
     db::Transaction tx(db);
     if (!tx.isOpen()) {
         setMessage(message, tx.error());
-        return false;
+        return std::nullopt;
     }
-    return setValue(db, List::Subjects, *key, 0, subject.name, message) &&
-           setValue(db, List::Subjects, *key, 1, subject.shortName, message) && tx.commit(message);
+    if (setValue(db, List::Subjects, *key, 0, subject.name, message) &&
+        setValue(db, List::Subjects, *key, 1, subject.shortName, message) && tx.commit(message))
+        return key;
+    return std::nullopt;
 }
 
 QList<Subject> parseSubjectFile(const QByteArray& bytes)

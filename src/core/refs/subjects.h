@@ -23,8 +23,9 @@ struct Subject
 
 // Stores the editor's fields: a new row when `key` is empty, else a change of that row. Both
 // fields are required ("Введите, пожалуйста, всё"); *message says why nothing was stored.
-bool saveSubject(db::Database& db, std::optional<qint64> key, const Subject& subject,
-                 QString* message);
+// The key of the stored row.
+std::optional<qint64> saveSubject(db::Database& db, std::optional<qint64> key,
+                                  const Subject& subject, QString* message);
 
 // One line per subject, split at the first ";" (a line without one is all short name). Lines may
 // end in CR LF, LF or CR; empty lines are passed over.

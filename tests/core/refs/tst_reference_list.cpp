@@ -76,10 +76,10 @@ void ReferenceListTest::uniqueNames()
     QFETCH(QString, takenOnRename);
     OPEN_STORE();
     QString message;
-    QVERIFY2(refs::addUnique(*m_db, list, {"Ёлкина 5а", "x"}, &message), qPrintable(message));
-    QVERIFY2(refs::addUnique(*m_db, list, {"Другая"}, &message), qPrintable(message));
+    QVERIFY2(refs::addRow(*m_db, list, {"Ёлкина 5а", "x"}, &message), qPrintable(message));
+    QVERIFY2(refs::addRow(*m_db, list, {"Другая"}, &message), qPrintable(message));
 
-    QVERIFY(!refs::addUnique(*m_db, list, {"ЁЛКИНА 5А", "y"}, &message));
+    QVERIFY(!refs::addRow(*m_db, list, {"ЁЛКИНА 5А", "y"}, &message));
     QCOMPARE(message, takenOnAdd);
     QVERIFY(!refs::rename(*m_db, list, keyOf(list, "Другая"), "ёлкина 5А", &message));
     QCOMPARE(message, takenOnRename);
@@ -97,9 +97,9 @@ void ReferenceListTest::emptyClassNameIsANameLikeAnother()
 {
     OPEN_STORE();
     QString message;
-    QVERIFY2(refs::addUnique(*m_db, List::Classes, {QString(), "", QString(), ""}, &message),
+    QVERIFY2(refs::addRow(*m_db, List::Classes, {QString(), "", QString(), ""}, &message),
              qPrintable(message));
-    QVERIFY(!refs::addUnique(*m_db, List::Classes, {""}, &message));
+    QVERIFY(!refs::addRow(*m_db, List::Classes, {""}, &message));
     QCOMPARE(message, "Такой класс уже есть!");
     // A class teacher never picked stays empty.
     QCOMPARE(count("SELECT COUNT(*) FROM Klass WHERE klruk IS NULL AND Klass = ''"), 1);
@@ -108,14 +108,14 @@ void ReferenceListTest::emptyClassNameIsANameLikeAnother()
 void ReferenceListTest::listsInRussianOrderAndSelectorsTrimmed()
 {
     OPEN_STORE();
-    for (const char* name : {"Яковлев", "ёжиков ", "Борисов", "ежов", "абрамов"})
+    for (const char* name : {"Яковлев", "ёлкин ", "Борисов", "Жуков", "абрамов"})
         QVERIFY(refs::append(*m_db, List::Teachers, {QString::fromUtf8(name)}));
     const auto rows = refs::load(*m_db, List::Teachers);
     QVERIFY(rows);
     QCOMPARE(rows->size(), 5u);
-    QCOMPARE(rows->at(2).values.first(), "ёжиков "); // the grid shows names as stored
+    QCOMPARE(rows->at(2).values.first(), "ёлкин "); // the grid shows names as stored
     QCOMPARE(refs::names(*m_db, List::Teachers),
-             QStringList({"абрамов", "Борисов", "ёжиков", "ежов", "Яковлев"}));
+             QStringList({"абрамов", "Борисов", "ёлкин", "Жуков", "Яковлев"}));
 }
 
 void ReferenceListTest::quotesAndOverlongValues()
@@ -123,8 +123,8 @@ void ReferenceListTest::quotesAndOverlongValues()
     OPEN_STORE();
     QString message;
     const QString quoted = R"(Школа "Ромашка" 'им. Ли')";
-    QVERIFY2(refs::addUnique(*m_db, List::Schools, {quoted}, &message), qPrintable(message));
-    QVERIFY(!refs::addUnique(*m_db, List::Schools, {quoted}, &message));
+    QVERIFY2(refs::addRow(*m_db, List::Schools, {quoted}, &message), qPrintable(message));
+    QVERIFY(!refs::addRow(*m_db, List::Schools, {quoted}, &message));
     QCOMPARE(message, "Такая школа уже есть!");
 
     QVERIFY(!refs::append(*m_db, List::Templates, {QString(256, u'я')}, &message));

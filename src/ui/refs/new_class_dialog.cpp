@@ -1,0 +1,16 @@
+#include "new_class_dialog.h"
+
+namespace tavrel::ui {
+
+TForm57::TForm57(TForm52& teachers, QWidget* parent)
+    : FieldsDialog(QStringLiteral(" Новый класс"), parent)
+{
+    setObjectName(QStringLiteral("Form57"));
+    addField(QStringLiteral("Класс:"));
+    addField(QStringLiteral("Профиль:"));
+    addTeacher(QStringLiteral("Кл.рук.:"), teachers, 4);
+    addField(QStringLiteral("Доп. информация:"));
+    finish();
+}
+
+} // namespace tavrel::ui

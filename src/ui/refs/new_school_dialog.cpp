@@ -1,0 +1,16 @@
+#include "new_school_dialog.h"
+
+namespace tavrel::ui {
+
+TForm55::TForm55(TForm52& teachers, QWidget* parent)
+    : FieldsDialog(QStringLiteral(" Новая школа"), parent)
+{
+    setObjectName(QStringLiteral("Form55"));
+    addField(QStringLiteral("Школа:"));
+    addField(QStringLiteral("Тип:"));
+    addField(QStringLiteral("Адрес:"));
+    addTeacher(QStringLiteral("Директор:"), teachers, 3);
+    finish();
+}
+
+} // namespace tavrel::ui

@@ -1,0 +1,14 @@
+#include "new_teacher_dialog.h"
+
+namespace tavrel::ui {
+
+TForm56::TForm56(QWidget* parent) : FieldsDialog(QStringLiteral(" Новый учитель"), parent)
+{
+    setObjectName(QStringLiteral("Form56"));
+    for (const char16_t* caption :
+         {u"ФИО:", u"Моб. телефон:", u"Дом. телефон:", u"Специализация:", u"Доп.инфо.:"})
+        addField(QString::fromUtf16(caption));
+    finish();
+}
+
+} // namespace tavrel::ui

@@ -1,0 +1,42 @@
+#include "schools_window.h"
+
+#include "new_school_dialog.h"
+
+#include "core/refs/removal.h"
+#include "ui/app_context.h"
+
+namespace tavrel::ui {
+
+TForm45::TForm45(AppContext& ctx, TForm52& teachers, QWidget* parent)
+    : ReferenceListWindow(ctx, refs::List::Schools, QStringLiteral(" Школы"),
+                          {QStringLiteral("Школа"), QStringLiteral("Тип"), QStringLiteral("Адрес"),
+                           QStringLiteral("Директор")},
+                          parent),
+      m_newSchool(new TForm55(teachers, this))
+{
+    setObjectName(QStringLiteral("Form45"));
+    addSideButton(QStringLiteral("Добавить"), [this] { addSchool(); });
+    addSideButton(QStringLiteral("Удалить"), [this] { deleteSchool(); });
+    addSideButton(QStringLiteral("Изменить"), [this] { editSchool(); });
+}
+
+void TForm45::addSchool()
+{
+    if (m_newSchool->exec() == QDialog::Accepted)
+        appendRow(m_newSchool->values());
+}
+
+void TForm45::editSchool()
+{
+    renameCurrent(QStringLiteral("Редактирование школы"), QStringLiteral("Школа:"),
+                  currentValue(0));
+}
+
+void TForm45::deleteSchool()
+{
+    deleteCurrent(QStringLiteral("Удалить школу %1? (все классы с учениками будут удалены))")
+                      .arg(currentValue(0)),
+                  &refs::deleteSchool);
+}
+
+} // namespace tavrel::ui

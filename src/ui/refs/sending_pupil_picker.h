@@ -1,0 +1,39 @@
+#pragma once
+// TForm14: the pupil picker of the send journal and the RSS export; it hands back the pupil's
+// class and names as one line and stays on that pupil, whose key the caller then reads.
+
+#include "pupil_picker_window.h"
+
+namespace tavrel::ui {
+
+class TForm14 : public PupilPickerWindow
+{
+    Q_OBJECT
+
+public:
+    // Modes: 3 the send journal, 1 the RSS export; both get the line through picked().
+    explicit TForm14(AppContext& ctx, QWidget* parent = nullptr);
+
+    void setMode(int mode) { m_mode = mode; }
+    int mode() const { return m_mode; }
+
+    QComboBox* classSelector() const { return m_class; }
+    // Class, surname, first name and patronymic of the current pupil, one blank apart.
+    QString currentLine() const;
+
+    void refresh() override;
+
+signals:
+    void picked(const QString& text);
+
+protected:
+    void prepare() override;
+    QStringList cells(const refs::PupilPick& pupil) const override;
+    void okPressed() override;
+
+private:
+    QComboBox* m_class;
+    int m_mode = 3;
+};
+
+} // namespace tavrel::ui

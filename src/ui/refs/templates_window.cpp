@@ -1,0 +1,41 @@
+#include "templates_window.h"
+
+#include "ui/app_context.h"
+
+namespace tavrel::ui {
+
+TForm39::TForm39(AppContext& ctx, QWidget* parent)
+    : ReferenceListWindow(ctx, refs::List::Templates, QStringLiteral("Шаблоны сообщений"),
+                          {QStringLiteral("Шаблоны сообщений")}, parent)
+{
+    setObjectName(QStringLiteral("Form39"));
+    addSideButton(QStringLiteral("Добавить"), [this] { addTemplate(); });
+    addSideButton(QStringLiteral("Удалить"), [this] { deleteTemplate(); });
+}
+
+void TForm39::addTemplate()
+{
+    if (const auto text =
+            m_ctx.asker.askText(QStringLiteral("Ввод нового шаблона"), QStringLiteral("Шаблон:")))
+        appendRow({*text});
+}
+
+void TForm39::deleteTemplate()
+{
+    deleteCurrent(QStringLiteral("Удалить выбранный шаблон?"));
+}
+
+void TForm39::okPressed()
+{
+    if (mode() == 1 && currentRow())
+        emit picked(currentTemplate().trimmed());
+    accept();
+}
+
+void TForm39::doubleClicked()
+{
+    if (mode() == 1)
+        okPressed();
+}
+
+} // namespace tavrel::ui
