@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "cli_run.h"
 #include "core/sms/outbox.h"
 #include "core/sms/school_records.h"
 
@@ -12,21 +12,7 @@ using namespace tavrel;
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCommand(const QStringList& args)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = cli::runCli(args, out, err);
-    return r;
-}
+using Run = test::CliRun;
 
 QJsonObject json(const Run& r)
 {
@@ -51,7 +37,7 @@ private slots:
 private:
     Run inFolder(const QStringList& args)
     {
-        return runCommand(QStringList{"--data", m_dir->path()} + args);
+        return test::runCliInProcess(QStringList{"--data", m_dir->path()} + args);
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

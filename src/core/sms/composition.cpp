@@ -15,13 +15,14 @@ namespace {
 bool sozd(const RunOptions& options, const CompositionData& data, const QList<qint64>& candidates,
           const ProgressCallback& progress, QList<OutgoingRow>& rows, int& smsTotal)
 {
+    const ReportComposer composer(options, data);
     CompositionProgress step{0, int(candidates.size()), 0};
     if (progress && !progress(step))
         return false;
     for (const qint64 key : candidates) {
         const Pupil* pupil = data.pupil(key);
         if (pupil && options.today <= data.GetOpl(key)) {
-            const PupilReport report = vic(options, data, *pupil);
+            const PupilReport report = composer.vic(*pupil);
             rows += report.rows;
             smsTotal += report.smsCount;
         }

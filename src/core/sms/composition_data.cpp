@@ -56,18 +56,25 @@ bool inScope(const Scope& scope, const QSqlQuery& row, int schoolColumn)
 // over.
 template <typename Take>
 bool eachRecord(const db::Database& db, const CompositionRequest& request, const QString& table,
-                const QString& columns, int columnCount, QHash<qint64, PupilRecords>& records,
-                QString* error, Take take)
+                const QString& columns, int columnCount,
+                std::unordered_map<qint64, PupilRecords>& records, QString* error, Take take)
 {
     QSqlQuery q = recordRows(db, request, table, columns, error);
     if (!q.isActive())
         return false;
+    // Rows of one pupil mostly come one after another.
+    qint64 lastKey = 0;
+    PupilRecords* last = nullptr;
     while (q.next()) {
         if (q.isNull(0))
             continue;
-        PupilRecords& r = records[q.value(0).toLongLong()];
-        r.inScope = r.inScope || inScope(request.scope, q, 2 + columnCount);
-        take(q, r);
+        const qint64 key = q.value(0).toLongLong();
+        if (!last || key != lastKey) {
+            last = &records[key];
+            lastKey = key;
+        }
+        last->inScope = last->inScope || inScope(request.scope, q, 2 + columnCount);
+        take(q, *last);
     }
     return true;
 }
@@ -77,59 +84,87 @@ bool eachRecord(const db::Database& db, const CompositionRequest& request, const
 bool CompositionData::load(const db::Database& db, const CompositionRequest& request,
                            int timetableDay, QString* error)
 {
-    return loadRecords(db, request, error) && loadPupils(db, error) && loadSubjects(db, error) &&
+    return loadPupils(db, error) && loadRecords(db, request, error) && loadSubjects(db, error) &&
            (timetableDay == 0 || loadTimetable(db, timetableDay, error));
 }
 
 bool CompositionData::loadRecords(const db::Database& db, const CompositionRequest& request,
                                   QString* error)
 {
-    QHash<QString, QString> subjects; // one copy of each subject name
-    const auto intern = [&](const QString& name) {
-        auto it = subjects.constFind(name);
+    // A week of records holds a handful of subject names and days: each is made once.
+    QHash<QString, QString> subjects;
+    const auto subject = [&](const QVariant& v) {
+        const QString name = v.toString();
+        const auto it = subjects.constFind(name);
         return it != subjects.cend() ? *it : *subjects.insert(name, name);
     };
-    const auto date = [](const QSqlQuery& q, int i) { return db::Dialect::readDate(q.value(i)); };
+    QHash<QString, QDate> days;
+    m_records.reserve(std::size_t(m_pupils.size()));
+    const auto date = [&](const QVariant& v) {
+        const QString text = v.toString();
+        const auto it = days.constFind(text);
+        return it != days.cend() ? *it : *days.insert(text, db::Dialect::readDate(v));
+    };
     const bool ok =
         eachRecord(db, request, QStringLiteral("Base"),
                    QStringLiteral("Data, Predmet, Ocenka, Prim"), 4, m_records, error,
                    [&](const QSqlQuery& q, PupilRecords& r) {
-                       r.grades.append({q.value(1).toLongLong(), date(q, 2),
-                                        intern(q.value(3).toString()),
-                                        q.value(4).toString().trimmed(), q.value(5).toString()});
+                       r.grades.append({q.value(1).toLongLong(), date(q.value(2)),
+                                        subject(q.value(3)), q.value(4).toString().trimmed(),
+                                        q.value(5).toString()});
                    }) &&
-        eachRecord(
-            db, request, QStringLiteral("Mess"), QStringLiteral("Data, Mess"), 2, m_records, error,
-            [&](const QSqlQuery& q, PupilRecords& r) {
-                r.messages.append({q.value(1).toLongLong(), date(q, 2), q.value(3).toString()});
-            }) &&
+        eachRecord(db, request, QStringLiteral("Mess"), QStringLiteral("Data, Mess"), 2, m_records,
+                   error,
+                   [&](const QSqlQuery& q, PupilRecords& r) {
+                       r.messages.append(
+                           {q.value(1).toLongLong(), date(q.value(2)), q.value(3).toString()});
+                   }) &&
         eachRecord(db, request, QStringLiteral("DZ"), QStringLiteral("Data, DZ, PrKn"), 3,
                    m_records, error, [&](const QSqlQuery& q, PupilRecords& r) {
-                       r.homework.append({q.value(1).toLongLong(), date(q, 2),
+                       r.homework.append({q.value(1).toLongLong(), date(q.value(2)),
                                           optionalText(q.value(3)), optionalText(q.value(4))});
                    });
-    if (ok)
-        rankSubjects();
-    return ok;
+    if (!ok)
+        return false;
+    rankSubjects(subjects.keys());
+    sortRecords();
+    return true;
 }
 
-void CompositionData::rankSubjects()
+// Subjects that differ in letter case only make one group, as the store compares them.
+void CompositionData::rankSubjects(const QStringList& subjects)
 {
-    QStringList names;
-    for (const PupilRecords& r : std::as_const(m_records))
-        for (const Grade& g : r.grades)
-            if (!m_subjectRank.contains(fold(g.subject))) {
-                m_subjectRank.insert(fold(g.subject), 0);
-                names << fold(g.subject);
-            }
+    QStringList folded;
+    for (const QString& s : subjects)
+        folded << fold(s);
+    folded.removeDuplicates();
     QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+    std::sort(folded.begin(), folded.end(), [&](const QString& a, const QString& b) {
         const int r = collator.compare(a, b);
         return r != 0 ? r < 0 : a < b;
     });
-    for (int i = 0; i < names.size(); ++i)
-        m_subjectRank[names[i]] = i;
+    QHash<QString, int> rank;
+    for (const QString& s : subjects)
+        rank.insert(s, int(folded.indexOf(fold(s))));
+    for (auto& [key, r] : m_records)
+        for (Grade& g : r.grades)
+            g.subjectRank = rank.value(g.subject);
+}
+
+void CompositionData::sortRecords()
+{
+    for (auto& [key, r] : m_records) {
+        std::sort(r.grades.begin(), r.grades.end(), [](const Grade& a, const Grade& b) {
+            return std::tuple(a.date, a.subjectRank, a.order) <
+                   std::tuple(b.date, b.subjectRank, b.order);
+        });
+        std::sort(r.messages.begin(), r.messages.end(), [](const Message& a, const Message& b) {
+            return std::tuple(a.date, a.order) < std::tuple(b.date, b.order);
+        });
+        std::sort(r.homework.begin(), r.homework.end(),
+                  [](const Homework& a, const Homework& b) { return a.order < b.order; });
+    }
 }
 
 bool CompositionData::loadPupils(const db::Database& db, QString* error)
@@ -194,9 +229,9 @@ bool CompositionData::loadTimetable(const db::Database& db, int weekday, QString
 QList<qint64> CompositionData::Zapros() const
 {
     QList<qint64> keys;
-    for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
-        if (it->inScope)
-            keys << it.key();
+    for (const auto& [key, r] : m_records)
+        if (r.inScope)
+            keys << key;
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -210,8 +245,8 @@ const Pupil* CompositionData::pupil(qint64 key) const
 const PupilRecords& CompositionData::records(qint64 key) const
 {
     static const PupilRecords none;
-    const auto it = m_records.constFind(key);
-    return it == m_records.cend() ? none : *it;
+    const auto it = m_records.find(key);
+    return it == m_records.cend() ? none : it->second;
 }
 
 QDate CompositionData::GetOpl(qint64 key) const

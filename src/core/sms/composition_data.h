@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 
 namespace tavrel::db {
 class Database;
@@ -46,6 +47,7 @@ struct Grade
     QString subject;
     QString grade;
     QString note;
+    int subjectRank = 0; // place of the subject in Russian alphabetical order, letter case aside
 };
 
 struct Message
@@ -63,6 +65,8 @@ struct Homework
     std::optional<QString> subject;
 };
 
+// Each list in the order its block takes: grades by day, subject and entry; messages by day and
+// entry; homework by entry.
 struct PupilRecords
 {
     QList<Grade> grades;
@@ -95,9 +99,6 @@ public:
     // TForm44.PolPr: the name a grade group's subject gets in the report.
     QString PolPr(const QString& subject, bool shortNames) const;
 
-    // Grade groups of one day go in Russian alphabetical order of their subjects.
-    int subjectRank(const QString& subject) const { return m_subjectRank.value(fold(subject)); }
-
     // Whether the subject stands in tomorrow's lessons of the pupil's school and class.
     bool inTomorrowsTimetable(const Pupil& pupil, const std::optional<QString>& subject) const;
 
@@ -119,14 +120,15 @@ private:
     bool loadSubjects(const db::Database& db, QString* error);
     bool loadTimetable(const db::Database& db, int weekday, QString* error);
     bool loadRecords(const db::Database& db, const CompositionRequest& request, QString* error);
-    void rankSubjects();
+    void rankSubjects(const QStringList& subjects);
+    void sortRecords();
 
     QHash<qint64, Pupil> m_pupils;
     QHash<QString, NumberInfo> m_numbers;
     QHash<QString, SubjectNames> m_subjects;
     QHash<QString, QSet<QString>> m_lessons; // school and class folded → short subject names
-    QHash<qint64, PupilRecords> m_records;
-    QHash<QString, int> m_subjectRank;
+    // Node-based, so that a pupil's records stay where they are while others are added.
+    std::unordered_map<qint64, PupilRecords> m_records;
 };
 
 } // namespace tavrel::sms

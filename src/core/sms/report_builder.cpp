@@ -5,7 +5,7 @@
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
 
-#include <algorithm>
+#include <QtNumeric>
 
 namespace tavrel::sms {
 namespace {
@@ -32,8 +32,10 @@ int partsFor(qsizetype length, int partSize)
 class ReportBuilder
 {
 public:
-    ReportBuilder(const RunOptions& o, const CompositionData& data, const Pupil& pupil)
-        : m_o(o), m_f(o.format), m_data(data), m_pupil(pupil), m_records(data.records(pupil.key))
+    ReportBuilder(const RunOptions& o, const CompositionData& data, const ReportComposer& composer,
+                  const Pupil& pupil)
+        : m_o(o), m_f(o.format), m_data(data), m_composer(composer), m_pupil(pupil),
+          m_records(data.records(pupil.key))
     {
     }
 
@@ -59,13 +61,7 @@ private:
     bool on(Flag f) const { return m_f.on(f); }
     bool on(Switch s) const { return m_o.otp.on(s); }
 
-    // dd.mm without the year; else dd.mm.yy when asked; else dd.mm.yyyy.
-    QString date(const QDate& d) const
-    {
-        if (!on(Flag::God))
-            return text::dayMonth(d);
-        return on(Flag::KrDat) ? text::shortYearDate(d) : text::fullDate(d);
-    }
+    QString date(const QDate& d) const { return m_composer.chosenDate(d); }
 
     QString transliteratedWhenAsked(const QString& s) const
     {
@@ -133,16 +129,11 @@ private:
 
     void gradeBlock()
     {
-        QList<Grade> grades = m_records.grades;
+        const QList<Grade>& grades = m_records.grades;
         if (grades.isEmpty())
             return;
         m_gradesMark = true;
-        const auto group = [&](const Grade& g) {
-            return std::tuple(g.date, m_data.subjectRank(g.subject));
-        };
-        std::sort(grades.begin(), grades.end(), [&](const Grade& a, const Grade& b) {
-            return std::tuple(group(a), a.order) < std::tuple(group(b), b.order);
-        });
+        const auto group = [](const Grade& g) { return std::pair(g.date, g.subjectRank); };
         for (qsizetype i = 0; i < grades.size(); ++i) {
             if (i == 0 || group(grades[i]) != group(grades[i - 1]))
                 groupHead(grades[i]);
@@ -171,15 +162,12 @@ private:
 
     void messageBlock()
     {
-        QList<Message> messages = m_records.messages;
+        const QList<Message>& messages = m_records.messages;
         if (messages.isEmpty())
             return;
         m_messagesMark = true;
-        std::sort(messages.begin(), messages.end(), [](const Message& a, const Message& b) {
-            return std::tuple(a.date, a.order) < std::tuple(b.date, b.order);
-        });
         QString list;
-        for (const Message& m : std::as_const(messages))
+        for (const Message& m : messages)
             list += (on(Flag::DataMess) ? date(m.date) + u'-' : QString()) + m.text + u';';
         list.chop(1);
         if (!on(Flag::OtdS)) {
@@ -194,16 +182,14 @@ private:
 
     void homeworkBlock()
     {
-        QList<Homework> homework = m_records.homework;
+        const QList<Homework>& homework = m_records.homework;
         if (homework.isEmpty())
             return;
         m_homeworkMark = true;
-        std::sort(homework.begin(), homework.end(),
-                  [](const Homework& a, const Homework& b) { return a.order < b.order; });
         QString block = QStringLiteral("ДЗ");
         if (!on(Switch::bd))
             block += u' ' + date(homework.front().date);
-        for (const Homework& h : std::as_const(homework)) {
+        for (const Homework& h : homework) {
             if (on(Switch::dzt) && !m_data.inTomorrowsTimetable(m_pupil, h.subject))
                 continue;
             if (h.text && h.subject)
@@ -255,9 +241,12 @@ private:
             m_text += kCR;
         const std::optional<qint64> balance = wholeNumber(m_pupil.summa);
         const std::optional<qint64> price = wholeNumber(m_o.price);
-        if (balance && price)
-            m_text +=
-                QStringLiteral("Ост.") + QString::number(*balance - *price * m_report.smsCount);
+        qint64 charge = 0;
+        qint64 rest = 0;
+        // A number too large to count with is as good as no number.
+        if (balance && price && !qMulOverflow(*price, qint64(m_report.smsCount), &charge) &&
+            !qSubOverflow(*balance, charge, &rest))
+            m_text += QStringLiteral("Ост.") + QString::number(rest);
     }
 
     void addressRows()
@@ -302,6 +291,7 @@ private:
     const RunOptions& m_o;
     const MessageFormat& m_f;
     const CompositionData& m_data;
+    const ReportComposer& m_composer;
     const Pupil& m_pupil;
     const PupilRecords& m_records;
 
@@ -342,9 +332,21 @@ RunOptions readRunOptions(const settings::Settings& settings, const MessageForma
     return o;
 }
 
-PupilReport vic(const RunOptions& options, const CompositionData& data, const Pupil& pupil)
+PupilReport ReportComposer::vic(const Pupil& pupil) const
 {
-    return ReportBuilder(options, data, pupil).build();
+    return ReportBuilder(m_options, m_data, *this, pupil).build();
+}
+
+QString ReportComposer::chosenDate(const QDate& day) const
+{
+    auto it = m_dates.constFind(day.toJulianDay());
+    if (it != m_dates.cend())
+        return *it;
+    const MessageFormat& f = m_options.format;
+    const QString text = !f.on(Flag::God)    ? text::dayMonth(day)
+                         : f.on(Flag::KrDat) ? text::shortYearDate(day)
+                                             : text::fullDate(day);
+    return *m_dates.insert(day.toJulianDay(), text);
 }
 
 } // namespace tavrel::sms

@@ -6,6 +6,7 @@
 #include "outbox.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -47,8 +48,27 @@ struct PupilReport
     int smsCount = 0; // counted even when no row is made
 };
 
-// TForm44.vic
-PupilReport vic(const RunOptions& options, const CompositionData& data, const Pupil& pupil);
+// The reports of one run.
+class ReportComposer
+{
+public:
+    ReportComposer(const RunOptions& options, const CompositionData& data)
+        : m_options(options), m_data(data)
+    {
+    }
+
+    // TForm44.vic
+    PupilReport vic(const Pupil& pupil) const;
+
+    // A date in the form the format asks for: dd.mm without the year, else dd.mm.yy when
+    // asked, else dd.mm.yyyy.
+    QString chosenDate(const QDate& day) const;
+
+private:
+    const RunOptions& m_options;
+    const CompositionData& m_data;
+    mutable QHash<qint64, QString> m_dates; // the few days of a run, each written once
+};
 
 // Lines of a report are separated by this character alone.
 inline constexpr QChar kCR = u'\r';

@@ -120,9 +120,9 @@ inline void exampleSettings(const settings::Settings& s)
 }
 
 // The sample report's records for one pupil in the week of 10.05.2010; returns the pupil's key.
-inline qint64 exampleRecords(const SchoolRecords& school)
+inline qint64 exampleRecords(const SchoolRecords& school, const NewPupil& pupil = {})
 {
-    const qint64 key = school.pupil();
+    const qint64 key = school.pupil(pupil);
     school.grade(key, QDate(2010, 5, 12), QStringLiteral("Алгебра"), QStringLiteral("5"));
     school.grade(key, QDate(2010, 5, 12), QStringLiteral("Алгебра"), QStringLiteral("4"),
                  QStringLiteral("к/р"));

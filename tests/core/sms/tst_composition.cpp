@@ -217,12 +217,7 @@ void CompositionTest::formatVariants()
     school.subject("Физика", "");
     NewPupil pupil;
     pupil.email = kMail;
-    const qint64 key = school.pupil(pupil);
-    school.grade(key, QDate(2010, 5, 12), "Алгебра", "5");
-    school.grade(key, QDate(2010, 5, 12), "Алгебра", "4", "к/р");
-    school.grade(key, QDate(2010, 5, 13), "Физика", "3");
-    school.message(key, QDate(2010, 5, 12), "Собрание в пятницу");
-    school.homework(key, QDate(2010, 5, 12), "Алгебра", "№125");
+    test::exampleRecords(school, pupil);
 
     const sms::CompositionResult result = compose(s);
     QVERIFY2(result.ok, qPrintable(result.error));
@@ -242,8 +237,8 @@ void CompositionTest::tariffDecidesTheBlocks_data()
         << QString() << false << QStringList{head + "12.05.2010-Собрание в пятницу"} << 1;
     QTest::newRow("second: grades too")
         << "Второй" << false
-        << QStringList{kNumber + "|2|0|Школа №5\r9А Иванов Петр\r12.05.2010 Алгебра-5\r12.05.2010-"
-                                 "Собрание в пятницу"}
+        << QStringList{kNumber + "|2|0|Школа №5\r9А Иванов Петр\r12.05.2010 Алгебра-5;4(к/р)\r"
+                                 "13.05.2010 Физика-3\r12.05.2010-Собрание в пятницу"}
         << 2;
     QTest::newRow("first with grades only: no row, yet counted")
         << "Первый" << true << QStringList{} << 1;
@@ -260,12 +255,10 @@ void CompositionTest::tariffDecidesTheBlocks()
     SchoolRecords school(*s.db);
     NewPupil p;
     p.tarif = tariff;
-    const qint64 key = school.pupil(p);
-    school.grade(key, QDate(2010, 5, 12), "Алгебра", "5");
-    if (!onlyGrades) {
-        school.message(key, QDate(2010, 5, 12), "Собрание в пятницу");
-        school.homework(key, QDate(2010, 5, 12), "Алгебра", "№125");
-    }
+    if (onlyGrades)
+        school.grade(school.pupil(p), QDate(2010, 5, 12), "Алгебра", "5");
+    else
+        test::exampleRecords(school, p);
     const sms::CompositionResult result = compose(s);
     QVERIFY2(result.ok, qPrintable(result.error));
     QTEST(outbox(s), "rows");
@@ -537,12 +530,15 @@ void CompositionTest::balanceLine_data()
     QTest::newRow("balance with blanks") << " 100 "
                                          << "0"
                                          << "Собрание\rОст.100";
-    QTest::newRow("balance not a number: line left out") << "сто"
-                                                         << "2"
-                                                         << "Собрание\r";
-    QTest::newRow("price not a number: line left out") << "100"
-                                                       << ""
-                                                       << "Собрание\r";
+    QTest::newRow("balance not a number: no line") << "сто"
+                                                   << "2"
+                                                   << "Собрание\r";
+    QTest::newRow("price not a number: no line") << "100"
+                                                 << ""
+                                                 << "Собрание\r";
+    QTest::newRow("too large to count with: no line") << "-100"
+                                                      << "9223372036854775807"
+                                                      << "Собрание\r";
 }
 
 void CompositionTest::balanceLine()
