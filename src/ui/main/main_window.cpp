@@ -4,6 +4,10 @@
 #include "ui/pupils/pupil_editor.h"
 #include "ui/pupils/register_window.h"
 #include "ui/pupils/transfer_dialog.h"
+#include "ui/refs/carriers_window.h"
+#include "ui/refs/record_pupil_picker.h"
+#include "ui/refs/reference_windows.h"
+#include "ui/sms/format_window.h"
 #include "ui/security/security_window.h"
 #include "ui/settings/parameters_window.h"
 #include "ui/widgets/journal_window.h"
@@ -57,9 +61,12 @@ TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ct
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
+    m_refs = std::make_unique<ReferenceWindows>(ctx, this);
     m_security = new TForm26(ctx, this);
     m_parameters = new TForm51(ctx, this);
-    m_pupilEditor = new TForm5(ctx, {}, {}, this);
+    m_format = new TForm36(ctx, this);
+    m_pupilEditor = new TForm5(
+        ctx, [this] { m_refs->openCarriers(); }, [this] { return pickEnteredPupil(); }, this);
     m_transfer = new TForm38(ctx, this);
     // A journal refreshes itself each time it becomes the active child window.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
@@ -103,17 +110,19 @@ void TForm1::buildMenus()
         {u"Оплата услуг", u"Оплачено", "N28", "", {}},
         {u"Оплата услуг", u"Срок истёк", "N29", "", {}},
         {u"Оплата услуг", u"Срок оплаты истекает сегодня", "N30", "", {}},
-        {u"Справочники", u"Классы", "N6", "sk", {}},
-        {u"Справочники", u"Предметы", "N5", "sp", {}},
-        {u"Справочники", u"Операторы", "N7", "so", {}},
-        {u"Справочники", u"Примечания к оценкам", "N32", "op", {}},
-        {u"Справочники", u"Шаблоны сообщений", "N33", "op1", {}},
-        {u"Справочники", u"Школы", "N36", "op2", {}},
-        {u"Справочники", u"Учителя", "N39", "", {}},
+        {u"Справочники", u"Классы", "N6", "sk", [](TForm1* w) { w->openClasses(); }},
+        {u"Справочники", u"Предметы", "N5", "sp", [](TForm1* w) { w->m_refs->openSubjects(); }},
+        {u"Справочники", u"Операторы", "N7", "so", [](TForm1* w) { w->m_refs->openCarriers(); }},
+        {u"Справочники", u"Примечания к оценкам", "N32", "op",
+         [](TForm1* w) { w->m_refs->openNotes(); }},
+        {u"Справочники", u"Шаблоны сообщений", "N33", "op1",
+         [](TForm1* w) { w->m_refs->openTemplates(); }},
+        {u"Справочники", u"Школы", "N36", "op2", [](TForm1* w) { w->m_refs->openSchools(); }},
+        {u"Справочники", u"Учителя", "N39", "", [](TForm1* w) { w->m_refs->openTeachers(); }},
         {u"Настройка", u"E-mail", "N19", "ot", {}},
         {u"Настройка", u"GSM", "N21", "sot", {}},
         {u"Настройка", u"Безопасность", "tpjgfcyjcnm1", "bez", dialog(&TForm1::m_security)},
-        {u"Настройка", u"Формат сообщения", "N31", "", {}},
+        {u"Настройка", u"Формат сообщения", "N31", "", dialog(&TForm1::m_format)},
         {u"Настройка", u"Шлюз", "N34", "", {}},
         {u"Настройка", u"Переход на следующий учёбный год", "N37", "psg", {}},
         {u"Настройка", u"Параметры", "N38", "", dialog(&TForm1::m_parameters)},
@@ -251,6 +260,23 @@ void TForm1::uch()
     QMdiSubWindow* sub =
         openJournal(QStringLiteral("Form4"), [this] { return new TForm4(m_ctx, *this); });
     sub->showMaximized();
+}
+
+// After the classes change, an open register refills its class selector and its list.
+void TForm1::openClasses()
+{
+    m_refs->openClasses();
+    if (QMdiSubWindow* sub = findJournal(QStringLiteral("Form4")))
+        if (auto* journal = qobject_cast<JournalWindow*>(sub->widget()))
+            journal->FormActivate();
+}
+
+std::optional<std::array<QString, 3>> TForm1::pickEnteredPupil()
+{
+    TForm54& picker = m_refs->recordPupilPicker();
+    if (picker.exec() != QDialog::Accepted || !picker.currentPupil())
+        return std::nullopt;
+    return std::array<QString, 3>{picker.currentFam(), picker.currentIma(), picker.currentOtch()};
 }
 
 void TForm1::FormActivate()

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -17,7 +19,9 @@ class QToolBar;
 namespace tavrel::ui {
 
 struct AppContext;
+class ReferenceWindows;
 class TForm26;
+class TForm36;
 class TForm38;
 class TForm5;
 class TForm51;
@@ -60,6 +64,7 @@ public:
     TForm51* parametersWindow() const { return m_parameters; }
     TForm5* pupilEditor() const { return m_pupilEditor; }
     TForm38* transferDialog() const { return m_transfer; }
+    ReferenceWindows& references() const { return *m_refs; }
 
     // "Журнал учеников": the register, opened maximized.
     void uch();
@@ -76,6 +81,8 @@ private:
     void openHelp(const QString& key);
     void openVersions();
     void toggleArchiveOnExit(bool checked);
+    void openClasses();
+    std::optional<std::array<QString, 3>> pickEnteredPupil();
 
     AppContext& m_ctx;
     QMdiArea* m_mdi = nullptr;
@@ -84,7 +91,9 @@ private:
     QHash<QString, QAction*> m_actions;
     RightsBinder m_rights;
 
+    std::unique_ptr<ReferenceWindows> m_refs;
     TForm26* m_security = nullptr;
+    TForm36* m_format = nullptr;
     TForm51* m_parameters = nullptr;
     TForm5* m_pupilEditor = nullptr;
     TForm38* m_transfer = nullptr;

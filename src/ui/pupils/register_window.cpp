@@ -8,6 +8,8 @@
 #include "core/settings/window_memory.h"
 #include "ui/app_context.h"
 #include "ui/main/main_window.h"
+#include "ui/print/pupil_list_report.h"
+#include "ui/print/report_output.h"
 #include "ui/settings/parameters_window.h"
 #include "ui/widgets/grid_style.h"
 
@@ -57,7 +59,7 @@ const ButtonSpec kButtons[] = {
     {u"Просмотр оценок", "gu7", nullptr, QStyle::SP_FileDialogContentsView},
     {u"Просмотр сообщений", "gu8", nullptr, QStyle::SP_FileDialogInfoView},
     {u"Просмотр домашнего задания", "gu9", nullptr, QStyle::SP_FileDialogListView},
-    {u"Распечатать список учеников", "gu10", nullptr, QStyle::SP_DialogSaveButton},
+    {u"Распечатать список учеников", "gu10", &TForm4::printList, QStyle::SP_DialogSaveButton},
     {u"Сохранить в Excel", "gu11", nullptr, QStyle::SP_DriveFDIcon},
     {u"Загрузить из Excel", "gu12", nullptr, QStyle::SP_DialogOpenButton},
     {u"Параметры", "", nullptr, QStyle::SP_ComputerIcon},
@@ -380,6 +382,25 @@ void TForm4::invertSelection()
         sel->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 1),
                              QItemSelectionModel::NoUpdate);
     showSelectionCount();
+}
+
+QList<print::PupilListLine> TForm4::printLines()
+{
+    fetchAll();
+    auto cell = [this](int row, const char* column) {
+        return m_model->data(m_model->index(row, int(pupils::registerColumns().indexOf(QLatin1String(column))) + 1))
+            .toString();
+    };
+    QList<print::PupilListLine> lines;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        lines.append({cell(r, "Klass"), cell(r, "Fam"), cell(r, "Ima"), cell(r, "Otch"), cell(r, "Nomer"),
+                      cell(r, "Operator")});
+    return lines;
+}
+
+void TForm4::printList()
+{
+    print::showPrintPreview(print::pupilListReport(printLines()), this);
 }
 
 void TForm4::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 
 #include "core/pupils/register_query.h"
 #include "ui/security/rights_binder.h"
+#include "ui/print/pupil_list_report.h"
 #include "ui/widgets/journal_window.h"
 
 class QAction;
@@ -39,6 +40,9 @@ public:
     void DelUch();
     void transfer();
     void invertSelection();
+    // "Распечатать список учеников": a preview of the list as filtered, in list order.
+    void printList();
+    QList<print::PupilListLine> printLines();
 
     QAction* action(const QString& hint) const;
     QComboBox* classBox() const { return m_klass; }

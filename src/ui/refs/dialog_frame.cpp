@@ -1,9 +1,13 @@
 #include "dialog_frame.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 
 namespace tavrel::ui {
 
@@ -26,6 +30,18 @@ QDialogButtonBox* makeOkCancel(QDialog* dialog)
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     return buttons;
+}
+
+void fitColumns(QTableView* grid)
+{
+    constexpr int kWidest = 320;
+    grid->setWordWrap(false);
+    const int last = grid->horizontalHeader()->count() - 1;
+    for (int c = 0; c < last; ++c) {
+        grid->resizeColumnToContents(c);
+        grid->setColumnWidth(c, std::min(grid->columnWidth(c) + 8, kWidest));
+    }
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 } // namespace tavrel::ui

@@ -86,6 +86,7 @@ void PupilPickerWindow::showPupils(const std::optional<std::vector<refs::PupilPi
             m_grid->setItem(r, c, item);
         }
     }
+    fitColumns(m_grid);
     if (rowCount() > 0)
         m_grid->setCurrentCell(0, 0);
 }

@@ -128,6 +128,7 @@ void ReferenceListWindow::fill(const std::vector<refs::Row>& rows)
         }
     }
     m_filling = false;
+    fitColumns(m_grid);
 }
 
 bool ReferenceListWindow::selectKey(qint64 key)

@@ -80,43 +80,42 @@ TForm14& ReferenceWindows::sendingPupilPicker() const
     return *m_sendingPupils;
 }
 
+namespace {
+int openModal(ReferenceListWindow& window, std::optional<int> mode = std::nullopt)
+{
+    if (mode)
+        window.setMode(*mode);
+    return window.exec();
+}
+} // namespace
+
 int ReferenceWindows::openClasses()
 {
-    return m_classes->exec();
+    return openModal(*m_classes);
 }
-
 int ReferenceWindows::openSchools()
 {
-    return m_schools->exec();
+    return openModal(*m_schools);
 }
-
 int ReferenceWindows::openSubjects()
 {
-    m_subjects->setMode(5);
-    return m_subjects->exec();
+    return openModal(*m_subjects, 5);
 }
-
 int ReferenceWindows::openTeachers()
 {
-    m_teachers->setMode(0);
-    return m_teachers->exec();
+    return openModal(*m_teachers, 0);
 }
-
 int ReferenceWindows::openCarriers()
 {
-    return m_carriers->exec();
+    return openModal(*m_carriers);
 }
-
 int ReferenceWindows::openNotes()
 {
-    m_notes->setMode(0);
-    return m_notes->exec();
+    return openModal(*m_notes, 0);
 }
-
 int ReferenceWindows::openTemplates()
 {
-    m_templates->setMode(0);
-    return m_templates->exec();
+    return openModal(*m_templates, 0);
 }
 
 } // namespace tavrel::ui

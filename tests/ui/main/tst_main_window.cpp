@@ -20,7 +20,9 @@ using namespace tavrel;
 namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
-const QStringList kUngovernedBuilt = {"N38", "N26", "N14", "N8", "N9", "N11", "N4"};
+const QStringList kUngovernedBuilt = {"N38", "N26", "N14", "N8", "N9", "N11", "N4", "N39", "N31"};
+// Items governed by a right whose windows exist.
+const QStringList kGovernedBuilt = {"N22", "N6", "N5", "N7", "N32", "N33", "N36", "tpjgfcyjcnm1"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -102,8 +104,12 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     f.open();
     ui::TForm1 window(*f.ctx);
     window.Ustprav();
-    for (const QString& name : kUngovernedBuilt + QStringList{"tpjgfcyjcnm1"})
+    for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
+    // Windows of later work are present but not yet enabled.
+    for (const char* name : {"N23", "N24", "N25", "N35", "N28", "N19", "N21", "N34", "N37", "N18", "N20",
+                             "CSV1", "RSS1", "mySQL1", "ToolButton3", "ToolButton14", "ToolButton16"})
+        QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
 void MainWindowTest::rightsOfAUserWithoutRights()
@@ -114,7 +120,8 @@ void MainWindowTest::rightsOfAUserWithoutRights()
     ui::TForm1 window(*f.ctx);
     window.Ustprav();
     QCOMPARE(window.panelText(3), QStringLiteral(" Учитель"));
-    QVERIFY(!window.action("tpjgfcyjcnm1")->isEnabled()); // "Безопасность" needs bez
+    for (const QString& name : kGovernedBuilt)
+        QVERIFY2(!window.action(name)->isEnabled(), qPrintable(name));
     QVERIFY(!window.action("ToolButton3")->isEnabled());
     for (const QString& name : kUngovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
@@ -132,9 +139,8 @@ void MainWindowTest::administratorHasEverything()
     security::UserStore(*f.db).add(security::kAdministrator); // every right false in the row
     ui::TForm1 window(*f.ctx);
     window.Ustprav();
-    QVERIFY(window.action("tpjgfcyjcnm1")->isEnabled());
-    for (const QString& name : kUngovernedBuilt)
-        QVERIFY(window.action(name)->isEnabled());
+    for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
+        QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
 }
 
 void MainWindowTest::loginPaths_data()

@@ -55,6 +55,7 @@ private slots:
     void editorKeepsOtherCarrierAndClearsEmail();
     void quotedNamesWork();
     void rightsGovernButtonsAndDoubleClick();
+    void printsTheFilteredList();
 
 private:
     qint64 add(const QString& scho, const QString& klass, const QString& fam,
@@ -377,6 +378,21 @@ void RegisterWindowTest::rightsGovernButtonsAndDoubleClick()
     // Double click obeys the edit button's right: no editor opens.
     emit w->grid()->doubleClicked(w->grid()->model()->index(0, 3));
     QVERIFY(!main->pupilEditor()->isVisible());
+}
+
+void RegisterWindowTest::printsTheFilteredList()
+{
+    add("Школа 1", "5А", "Петров", QDate(2099, 1, 1), "79001", "Связь");
+    add("Школа 1", "6В", "Иванов");
+    ui::TForm4* w = openRegister();
+    w->classBox()->setCurrentIndex(2);
+    const QList<ui::print::PupilListLine> lines = w->printLines();
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].Klass, QStringLiteral("5А"));
+    QCOMPARE(lines[0].Fam, QStringLiteral("Петров"));
+    QCOMPARE(lines[0].Nomer, QStringLiteral("79001"));
+    QCOMPARE(lines[0].Operator, QStringLiteral("Связь"));
+    QVERIFY(w->action("Распечатать список учеников")->isEnabled());
 }
 
 QTEST_MAIN(RegisterWindowTest)

@@ -2,8 +2,8 @@
 // What the reference window tests share: pressing a button by its caption, answering the modal
 // window an action opens, and a double click on a grid row.
 
-#include <QPushButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>

@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void framesAndTitles_data();
     void framesAndTitles();
+    void menuOpensInTheMenuModes();
     void newClassWithPickedTeacher();
     void classesRefuseDuplicatesRenameAndKeys();
     void classDeletionTakesItsPupils();
@@ -135,6 +136,28 @@ void ReferenceWindowsTest::framesAndTitles()
     captions.sort();
     buttons.sort();
     QCOMPARE(captions, buttons);
+}
+
+// A picker left in another caller's mode is opened from the menu in the menu's own mode.
+void ReferenceWindowsTest::menuOpensInTheMenuModes()
+{
+    const std::pair<ui::ReferenceListWindow*, std::function<int()>> menu[] = {
+        {&w->subjects(), [&] { return w->openSubjects(); }},
+        {&w->teachers(), [&] { return w->openTeachers(); }},
+        {&w->notes(), [&] { return w->openNotes(); }},
+        {&w->templates(), [&] { return w->openTemplates(); }},
+    };
+    QList<int> modes;
+    for (const auto& [window, open] : menu) {
+        window->setMode(1);
+        QVERIFY(
+            whileModal<ui::ReferenceListWindow>([&] { QCOMPARE(open(), int(QDialog::Accepted)); },
+                                                [&](ui::ReferenceListWindow& shown) {
+                                                    modes << (&shown == window ? shown.mode() : -1);
+                                                    press(shown, "OK");
+                                                }));
+    }
+    QCOMPARE(modes, QList<int>({5, 0, 0, 0}));
 }
 
 // The new-class dialog keeps its fields, its teacher comes from the teacher list in mode 4, and
