@@ -139,9 +139,34 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
         lines.append(entry + "\r\n");
     }
 
+    return save(lines, error);
+}
+
+bool IniFile::remove(const QString& section, const QString& key, QString* error) const
+{
+    QList<QByteArray> lines = loadLines();
+    bool inSection = false;
+    bool removed = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString line = lineText(lines[i]);
+        const QString heading = sectionName(line);
+        if (!heading.isNull())
+            inSection = sameName(heading, section);
+        else if (inSection && keyLine(line, key, nullptr)) {
+            lines.removeAt(i);
+            removed = true;
+            continue;
+        }
+        ++i;
+    }
+    return !removed || save(lines, error);
+}
+
+bool IniFile::save(const QList<QByteArray>& lines, QString* error) const
+{
     QSaveFile file(m_path);
     bool ok = file.open(QIODevice::WriteOnly);
-    for (const QByteArray& line : std::as_const(lines))
+    for (const QByteArray& line : lines)
         ok = ok && file.write(line) == line.size();
     ok = ok && file.commit();
     if (!ok && error)

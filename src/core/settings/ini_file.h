@@ -24,8 +24,13 @@ public:
     bool write(const QString& section, const QString& key, const QString& value,
                QString* error = nullptr) const;
 
+    // Takes the key's line out of the section; every other line stays byte for byte. A missing
+    // key or file is left as it is.
+    bool remove(const QString& section, const QString& key, QString* error = nullptr) const;
+
 private:
     QList<QByteArray> loadLines() const;
+    bool save(const QList<QByteArray>& lines, QString* error) const;
 
     QString m_path;
 };

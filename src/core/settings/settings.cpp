@@ -141,6 +141,11 @@ bool Settings::setOn(const QString& section, const QString& key, bool on, QStrin
     return setValue(section, key, on ? QStringLiteral("1") : QStringLiteral("0"), error);
 }
 
+bool Settings::remove(const QString& section, const QString& key, QString* error) const
+{
+    return m_file.remove(section, key, error);
+}
+
 QString Settings::oplSchit(SchitReader reader) const
 {
     return value(QStringLiteral("Opl"), QStringLiteral("Schit"),

@@ -34,6 +34,8 @@ public:
     bool setValue(const QString& section, const QString& key, const QString& value,
                   QString* error = nullptr) const;
     bool setOn(const QString& section, const QString& key, bool on, QString* error = nullptr) const;
+    // Takes the key out of the file: the next read gives its default.
+    bool remove(const QString& section, const QString& key, QString* error = nullptr) const;
 
     QString oplSchit(SchitReader reader) const;
     QString zipEmail(ZipEmailReader reader) const;
