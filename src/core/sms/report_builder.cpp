@@ -349,4 +349,9 @@ QString ReportComposer::chosenDate(const QDate& day) const
     return *m_dates.insert(day.toJulianDay(), text);
 }
 
+int smsParts(qsizetype length, bool transliterated)
+{
+    return partsFor(length, transliterated ? kLatinPart : kUcs2Part);
+}
+
 } // namespace tavrel::sms

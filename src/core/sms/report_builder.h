@@ -73,4 +73,8 @@ private:
 // Lines of a report are separated by this character alone.
 inline constexpr QChar kCR = u'\r';
 
+// The SMS parts a report text of this length needs: 70 characters a part, 160 when
+// transliterated.
+int smsParts(qsizetype length, bool transliterated);
+
 } // namespace tavrel::sms

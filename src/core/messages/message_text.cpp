@@ -1,0 +1,61 @@
+#include "message_text.h"
+
+namespace tavrel::messages {
+namespace {
+
+constexpr QChar kCR = u'\r';
+constexpr QChar kLF = u'\n';
+constexpr int kShownPartLength = 70;
+
+} // namespace
+
+QString storedText(const QString& editorText)
+{
+    QString out = editorText;
+    out.replace(QStringLiteral("\r\n"), QString(kCR));
+    out.replace(kLF, kCR);
+    out.replace(QChar::ParagraphSeparator, kCR);
+    out.replace(QChar::LineSeparator, kCR);
+    return out;
+}
+
+QString editorText(const QString& storedText)
+{
+    QString out = storedText;
+    out.replace(QStringLiteral("\r\n"), QString(kLF));
+    out.replace(kCR, kLF);
+    return out;
+}
+
+int typedLength(const QString& text)
+{
+    const QString stored = storedText(text);
+    return int(stored.size() + stored.count(kCR));
+}
+
+int shownSmsParts(int length)
+{
+    return length / kShownPartLength + 1;
+}
+
+QString charactersPanel(int length)
+{
+    return QStringLiteral("  Символов %1").arg(length);
+}
+
+QString smsPanel(int parts)
+{
+    return QStringLiteral("  СМС %1").arg(parts);
+}
+
+QString shortMessage(const QString& text)
+{
+    return text.left(kShortMessageLimit);
+}
+
+QString remainingPanel(const QString& text)
+{
+    return QStringLiteral("  Осталось %1").arg(kShortMessageLimit - text.size());
+}
+
+} // namespace tavrel::messages
