@@ -1,0 +1,252 @@
+#include "delivery.h"
+
+#include "core/db/database.h"
+#include "core/settings/settings.h"
+
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace tavrel::sms {
+namespace {
+
+// The tables whose records a report is made of.
+constexpr const char* kRecordTables[] = {"Base", "Mess", "DZ"};
+
+// A second workstation may charge the same pupil between our read and our write; a few
+// rounds of read and compare-and-write settle it.
+constexpr int kChargeAttempts = 5;
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// balance − parts × price, or nothing when a value is not a whole number or the result would
+// not fit.
+std::optional<qint64> chargedBalance(const QString& balance, int parts, const QString& price)
+{
+    const std::optional<qint64> b = wholeNumber(balance);
+    const std::optional<qint64> p = wholeNumber(price);
+    qint64 cost = 0;
+    qint64 result = 0;
+    if (!b || !p || __builtin_mul_overflow(qint64(parts), *p, &cost) ||
+        __builtin_sub_overflow(*b, cost, &result))
+        return std::nullopt;
+    return result;
+}
+
+// The condition on `Data` for the period, with its values appended to `values`.
+QString periodCondition(const db::Database& db, const Period& period, QVariantList& values)
+{
+    if (period.range) {
+        values << db.date(period.from) << db.date(period.to);
+        return QStringLiteral("Data >= ? AND Data <= ?");
+    }
+    values << db.date(period.from);
+    return QStringLiteral("Data = ?");
+}
+
+// Marks the row sent, its records sent and charges, all or nothing.
+bool recordSent(db::Database& db, const settings::Settings& settings, OutgoingRow& row,
+                const Period& period, bool charge, QString* error)
+{
+    db::Transaction tx(db);
+    if (!tx.isOpen())
+        return fail(error, tx.error());
+    if (!db.run(QStringLiteral("UPDATE Otch SET otp = ? WHERE Schet = ?"), {kSentMark, row.key},
+                error)
+             .isActive())
+        return false;
+    if (charge && !minusum(db, settings, row, error))
+        return false;
+    if (!SetOtp(db, row, period, error))
+        return false;
+    if (!tx.commit(error))
+        return false;
+    row.otp = kSentMark;
+    return true;
+}
+
+// One row through its channel (TForm44, step "send one row"): a mail address by mail,
+// anything else through the SMS channel.
+SendResult sendRow(const OutgoingRow& row, const DeliveryChannels& channels, bool& isMail)
+{
+    isMail = row.tel.contains(u'@');
+    if (!isMail)
+        return channels.sms->send(row.tel, row.mess);
+    DeliveryChannel* mail = channels.mail ? channels.mail() : nullptr;
+    if (!mail)
+        return {SendOutcome::Failed, {}};
+    return mail->send(row.tel, row.mess);
+}
+
+QList<int> walkOrder(const DeliveryRequest& request)
+{
+    if (request.selectedOnly)
+        return request.selection;
+    QList<int> all;
+    for (int i = 0; i < request.rows.size(); ++i)
+        all.append(i);
+    return all;
+}
+
+} // namespace
+
+DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
+                       DeliveryRequest& request, const DeliveryChannels& channels,
+                       const DeliveryHooks& hooks)
+{
+    DeliveryResult result;
+    if (!channels.sms) {
+        result.end = DeliveryEnd::NoChannel;
+        return result;
+    }
+    const QList<int> order = walkOrder(request);
+    for (int position = 0; position < order.size(); ++position) {
+        if (hooks.stopRequested && hooks.stopRequested()) {
+            result.end = DeliveryEnd::Stopped;
+            return result;
+        }
+        if (hooks.beforeRow)
+            hooks.beforeRow(position, int(request.rows.size()));
+        const int index = order[position];
+        if (index < 0 || index >= request.rows.size())
+            continue;
+        OutgoingRow& row = request.rows[index];
+        if (!row.otp.isEmpty())
+            continue;
+        bool isMail = false;
+        SendResult sent = sendRow(row, channels, isMail);
+        if (sent.outcome == SendOutcome::Sent) {
+            // The loop over the selected rows charges after mail too; for an e-mail address no
+            // pupil's number matches, so nothing is taken.
+            const bool charge = !isMail || request.selectedOnly;
+            QString error;
+            if (recordSent(db, settings, row, request.marking, charge, &error)) {
+                ++result.sent;
+            } else {
+                // The text went out but the mark did not stick: say so rather than send twice
+                // silently next time.
+                sent = {SendOutcome::Stopped,
+                        QStringLiteral("Сообщение отправлено, но отметить его не удалось: %1")
+                            .arg(error)};
+            }
+        } else {
+            ++result.failed;
+        }
+        if (hooks.afterRow)
+            hooks.afterRow(row, sent);
+        if (sent.outcome == SendOutcome::Stopped) {
+            result.end = DeliveryEnd::Broken;
+            result.message = sent.message;
+            return result;
+        }
+    }
+    return result;
+}
+
+QString deliveryEndText(const DeliveryResult& result)
+{
+    switch (result.end) {
+    case DeliveryEnd::NoChannel:
+        return {};
+    case DeliveryEnd::Finished:
+        return QStringLiteral("Отправка завершена");
+    case DeliveryEnd::Stopped:
+        return QStringLiteral("Остановлено");
+    case DeliveryEnd::Broken:
+        return result.message;
+    }
+    return {};
+}
+
+qint64 getschet(const db::Database& db, const OutgoingRow& row, QString* error)
+{
+    const db::Dialect& d = db.dialect();
+    // Numbers have no letter case; comparing them as they are lets the index on Nomer serve.
+    const QString sql = QStringLiteral("SELECT Schet FROM Ucheniki WHERE Nomer = ? AND %1 AND %2 "
+                                       "ORDER BY Schet")
+                            .arg(d.equalsIgnoringCase(QStringLiteral("Klass"), QStringLiteral("?")),
+                                 d.equalsIgnoringCase(QStringLiteral("Ima"), QStringLiteral("?")));
+    const std::optional<QVariant> key = db.scalar(sql, {row.tel, row.klass, row.ima}, error);
+    return key ? key->toLongLong() : 0;
+}
+
+bool SetOtp(db::Database& db, const OutgoingRow& row, const Period& period, QString* error)
+{
+    QString lookupError;
+    const qint64 pupil = getschet(db, row, &lookupError);
+    if (!lookupError.isEmpty())
+        return fail(error, lookupError);
+    if (pupil == 0)
+        return true;
+    for (const char* table : kRecordTables) {
+        QVariantList values{true, pupil};
+        const QString condition = periodCondition(db, period, values);
+        const QString sql = QStringLiteral("UPDATE %1 SET Otp = ? WHERE Ssil = ? AND %2")
+                                .arg(QLatin1String(table), condition);
+        if (!db.run(sql, values, error).isActive())
+            return false;
+    }
+    return true;
+}
+
+bool minusum(db::Database& db, const settings::Settings& settings, const OutgoingRow& row,
+             QString* error)
+{
+    if (!settings.isOn(QStringLiteral("Otp"), QStringLiteral("ost")) || !row.col)
+        return true;
+    const db::Dialect& d = db.dialect();
+    const QString find = QStringLiteral("SELECT Schet, summa FROM Ucheniki WHERE Nomer = ? AND %1 "
+                                        "ORDER BY Schet")
+                             .arg(d.equalsIgnoringCase(QStringLiteral("Ima"), QStringLiteral("?")));
+    const QString price = settings.value(QStringLiteral("Opl"), QStringLiteral("os"));
+    for (int attempt = 0; attempt < kChargeAttempts; ++attempt) {
+        QSqlQuery q = db.run(find, {row.tel, row.ima}, error);
+        if (!q.isActive())
+            return false;
+        if (!q.next())
+            return true;
+        const qint64 pupil = q.value(0).toLongLong();
+        const QVariant before = q.value(1);
+        const std::optional<qint64> after = chargedBalance(before.toString(), *row.col, price);
+        if (!after)
+            return true;
+        // Written only when the balance is still the one read, so two charges never overwrite
+        // each other.
+        QSqlQuery write =
+            db.run(QStringLiteral("UPDATE Ucheniki SET summa = ? WHERE Schet = ? AND summa = ?"),
+                   {QString::number(*after), pupil, before}, error);
+        if (!write.isActive())
+            return false;
+        if (write.numRowsAffected() == 1)
+            return true;
+    }
+    return fail(error, QStringLiteral("Баланс ученика меняется с другого рабочего места; "
+                                      "списание не выполнено."));
+}
+
+bool deleteOutgoingRow(db::Database& db, const OutgoingRow& row, const Period& period,
+                       QString* error)
+{
+    db::Transaction tx(db);
+    if (!tx.isOpen())
+        return fail(error, tx.error());
+    if (!SetOtp(db, row, period, error))
+        return false;
+    if (!db.run(QStringLiteral("DELETE FROM Otch WHERE Schet = ?"), {row.key}, error).isActive())
+        return false;
+    return tx.commit(error);
+}
+
+} // namespace tavrel::sms

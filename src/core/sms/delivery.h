@@ -1,0 +1,104 @@
+#pragma once
+// The delivery loop of the send journal: each waiting row of the outgoing list goes out through
+// the channel that is on, or by mail for an e-mail address; a row that went out is marked sent,
+// the pupil's source records of the period are marked sent and the balance is charged.
+
+#include "composition_request.h"
+#include "delivery_channel.h"
+#include "outbox.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tavrel::db {
+class Database;
+}
+namespace tavrel::settings {
+class Settings;
+}
+
+namespace tavrel::sms {
+
+// What the row's status column shows once the row went out.
+inline const QString kSentMark = QStringLiteral("Отправлено");
+
+// The ways out while a loop runs. `sms` is the gateway or the modem, whichever is switched on;
+// without it nothing is sent at all, mail rows included. `mail` is opened for the loop's first
+// e-mail row and kept for the rest of the loop.
+struct DeliveryChannels
+{
+    DeliveryChannel* sms = nullptr;
+    std::function<DeliveryChannel*()> mail;
+};
+
+enum class DeliveryEnd {
+    NoChannel, // neither the modem nor the gateway is on: nothing happened
+    Finished,  // "Отправка завершена"
+    Stopped,   // the user stopped the loop: "Остановлено"
+    Broken,    // a channel refused to go on; `message` says why
+};
+
+struct DeliveryResult
+{
+    DeliveryEnd end = DeliveryEnd::Finished;
+    int sent = 0;
+    int failed = 0;
+    QString message;
+};
+
+// The loop's conversation with whoever runs it.
+struct DeliveryHooks
+{
+    // Asked before each row; true ends the loop before that row.
+    std::function<bool()> stopRequested;
+    // Before each row: its place in the walk (0-based) and the list's length, for the counter
+    // "Всего:k из n" and the progress bar.
+    std::function<void(int position, int total)> beforeRow;
+    // After each row that was attempted.
+    std::function<void(const OutgoingRow& row, const SendResult& result)> afterRow;
+};
+
+struct DeliveryRequest
+{
+    // The list as the journal shows it.
+    QList<OutgoingRow> rows;
+    // The rows to walk, as indexes into `rows`; empty walks all of them.
+    QList<int> selection;
+    bool selectedOnly = false;
+    // The period the journal's pickers show at the moment of sending: the records of this
+    // period are the ones marked sent.
+    Period marking;
+};
+
+// TForm44.Otprav (all rows) and TForm44.Otprav1 (selected rows).
+DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
+                       DeliveryRequest& request, const DeliveryChannels& channels,
+                       const DeliveryHooks& hooks = {});
+
+// The end of a loop in words: "Остановлено", "Отправка завершена", or the reason it broke.
+QString deliveryEndText(const DeliveryResult& result);
+
+// TForm44.getschet: the pupil a row was written for, found by its number, class and first
+// name; 0 when the row went to a second or third number or to an e-mail address.
+qint64 getschet(const db::Database& db, const OutgoingRow& row, QString* error = nullptr);
+
+// TForm44.SetOtp: marks every grade, message and homework record of the row's pupil in the
+// period as sent. A row with no pupil of its own marks nothing.
+bool SetOtp(db::Database& db, const OutgoingRow& row, const Period& period,
+            QString* error = nullptr);
+
+// TForm44.minusum: takes col × the price of one SMS off the balance of the pupil with the row's
+// first name and number, when charging is on. Safe against a second workstation charging the
+// same pupil at the same moment. A balance or price that is not a whole number, or a row
+// without an SMS count, changes nothing.
+bool minusum(db::Database& db, const settings::Settings& settings, const OutgoingRow& row,
+             QString* error = nullptr);
+
+// "Удалить строку из списка": marks the row's records of the period as sent, so the report is
+// never composed again, and removes the row; all or nothing.
+bool deleteOutgoingRow(db::Database& db, const OutgoingRow& row, const Period& period,
+                       QString* error = nullptr);
+
+} // namespace tavrel::sms

@@ -1,0 +1,290 @@
+#include "core/sms/delivery.h"
+#include "core/sms/school_records.h"
+#include "support/test_store.h"
+
+#include <QtTest>
+
+using namespace tavrel;
+
+Q_DECLARE_METATYPE(tavrel::sms::Period)
+
+namespace {
+
+// A channel that records what it was given and answers from a script (Sent when the script
+// runs out).
+class ScriptedChannel : public sms::DeliveryChannel
+{
+public:
+    QList<sms::SendOutcome> answers;
+    QStringList addresses;
+
+    sms::SendResult send(const QString& address, const QString&) override
+    {
+        addresses << address;
+        const sms::SendOutcome o = answers.isEmpty() ? sms::SendOutcome::Sent : answers.takeFirst();
+        return {o, o == sms::SendOutcome::Stopped ? QStringLiteral("Сервер отказал") : QString()};
+    }
+};
+
+const QDate kWednesday(2010, 5, 12);
+const sms::Period kWeek{QDate(2010, 5, 10), QDate(2010, 5, 16), true};
+
+sms::OutgoingRow row(const QString& tel, std::optional<int> col = 2)
+{
+    sms::OutgoingRow r;
+    r.klass = QStringLiteral("9А");
+    r.fam = QStringLiteral("Иванов");
+    r.ima = QStringLiteral("Петр");
+    r.tel = tel;
+    r.mess = QStringLiteral("Текст");
+    r.pass = r.mess;
+    r.col = col;
+    return r;
+}
+
+} // namespace
+
+class DeliveryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup()
+    {
+        m_db.reset();
+        m_store.reset();
+    }
+
+    void sentRowMarksAndCharges_data();
+    void sentRowMarksAndCharges();
+    void markingFollowsThePickers_data();
+    void markingFollowsThePickers();
+    void failedRowWaitsAndTheLoopGoesOn();
+    void stopLeavesTheRestWaiting();
+    void noChannelSendsNothing();
+    void selectedRowsOnlyAndSentRowsSkipped();
+    void mailRowsGoByMailAndARefusalEndsTheLoop();
+    void deletedRowMarksItsRecords();
+
+private:
+    QList<sms::OutgoingRow> writeOutbox(const QList<sms::OutgoingRow>& rows)
+    {
+        QString error;
+        if (!sms::replaceOutbox(*m_db, rows, &error))
+            qWarning() << error;
+        return *sms::loadOutbox(*m_db);
+    }
+    int unsentRecords() const
+    {
+        int n = 0;
+        for (const char* t : {"Base", "Mess", "DZ"})
+            n += m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Otp = ?")
+                                  .arg(QLatin1String(t)),
+                              {false})
+                     ->toInt();
+        return n;
+    }
+    QString balance() const
+    {
+        return m_db->scalar(QStringLiteral("SELECT summa FROM Ucheniki WHERE Schet = ?"), {m_pupil})
+            ->toString();
+    }
+    QStringList marks() const
+    {
+        QStringList out;
+        const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+        for (const sms::OutgoingRow& r : *rows)
+            out << r.otp;
+        return out;
+    }
+    sms::DeliveryRequest request(const QList<sms::OutgoingRow>& rows, sms::Period period = kWeek)
+    {
+        sms::DeliveryRequest r;
+        r.rows = rows;
+        r.marking = period;
+        return r;
+    }
+
+    std::unique_ptr<test::TestStore> m_store;
+    std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<settings::Settings> m_settings;
+    qint64 m_pupil = 0;
+};
+
+// One pupil with a second number, a balance of 100, two roubles an SMS and charging on; a grade,
+// a message and a homework on Wednesday and a grade on Friday.
+void DeliveryTest::init()
+{
+    m_db.reset();
+    m_store = std::make_unique<test::TestStore>();
+    TAVREL_OPEN_TEST_STORE(*m_store, m_db);
+    m_settings = std::make_unique<settings::Settings>(m_store->folder());
+    test::exampleSettings(*m_settings);
+    test::SchoolRecords school(*m_db);
+    test::NewPupil p;
+    p.nomer2 = QStringLiteral("79007654321");
+    m_pupil = school.pupil(p);
+    school.grade(m_pupil, kWednesday, QStringLiteral("Алгебра"), QStringLiteral("5"));
+    school.message(m_pupil, kWednesday, QStringLiteral("Собрание"));
+    school.homework(m_pupil, kWednesday, QStringLiteral("Физика"), QStringLiteral("§12"));
+    school.grade(m_pupil, kWednesday.addDays(2), QStringLiteral("Физика"), QStringLiteral("4"));
+}
+
+void DeliveryTest::sentRowMarksAndCharges_data()
+{
+    QTest::addColumn<QString>("tel");
+    QTest::addColumn<bool>("chargeOn");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<int>("unsent");
+
+    QTest::newRow("main number: marked and charged") << "79001234567" << true << "100"
+                                                     << "96" << 0;
+    QTest::newRow("balance with blanks") << "79001234567" << true << " 5 "
+                                         << "1" << 0;
+    QTest::newRow("main number, charging off") << "79001234567" << false << "100"
+                                               << "100" << 0;
+    QTest::newRow("balance not a number: sent, not charged") << "79001234567" << true << "сто"
+                                                             << "сто" << 0;
+    QTest::newRow("second number: neither") << "79007654321" << true << "100"
+                                            << "100" << 4;
+}
+
+void DeliveryTest::sentRowMarksAndCharges()
+{
+    QFETCH(QString, tel);
+    QFETCH(bool, chargeOn);
+    QFETCH(QString, before);
+    m_settings->setOn("Otp", "ost", chargeOn);
+    m_db->run(QStringLiteral("UPDATE Ucheniki SET summa = ?"), {before});
+    ScriptedChannel modem;
+    sms::DeliveryRequest r = request(writeOutbox({row(tel)}));
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+
+    QCOMPARE(result.end, sms::DeliveryEnd::Finished);
+    QCOMPARE(sms::deliveryEndText(result), "Отправка завершена");
+    QCOMPARE(modem.addresses, QStringList{tel});
+    QCOMPARE(marks(), QStringList{sms::kSentMark});
+    QTEST(balance(), "balance");
+    QTEST(unsentRecords(), "unsent");
+}
+
+void DeliveryTest::markingFollowsThePickers_data()
+{
+    QTest::addColumn<sms::Period>("period");
+    QTest::addColumn<int>("unsent");
+
+    QTest::newRow("the week") << kWeek << 0;
+    QTest::newRow("Wednesday alone") << sms::Period{kWednesday, {}, false} << 1;
+    QTest::newRow("Friday alone") << sms::Period{kWednesday.addDays(2), {}, false} << 3;
+    QTest::newRow("another week") << sms::Period{QDate(2010, 5, 17), QDate(2010, 5, 23), true} << 4;
+}
+
+void DeliveryTest::markingFollowsThePickers()
+{
+    QFETCH(sms::Period, period);
+    ScriptedChannel modem;
+    sms::DeliveryRequest r = request(writeOutbox({row("79001234567")}), period);
+    sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+    QTEST(unsentRecords(), "unsent");
+}
+
+void DeliveryTest::failedRowWaitsAndTheLoopGoesOn()
+{
+    ScriptedChannel modem;
+    modem.answers = {sms::SendOutcome::Failed};
+    sms::DeliveryRequest r = request(writeOutbox({row("79001234567"), row("79007654321")}));
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+
+    QCOMPARE(result.end, sms::DeliveryEnd::Finished);
+    QCOMPARE(result.failed, 1);
+    QCOMPARE(marks(), (QStringList{QString(), sms::kSentMark}));
+    QCOMPARE(balance(), "100");
+    QCOMPARE(unsentRecords(), 4);
+}
+
+void DeliveryTest::stopLeavesTheRestWaiting()
+{
+    ScriptedChannel modem;
+    sms::DeliveryRequest r =
+        request(writeOutbox({row("79001234567"), row("79007654321"), row("79001111111")}));
+    QList<QPair<int, int>> counter;
+    sms::DeliveryHooks hooks;
+    hooks.beforeRow = [&](int position, int total) { counter.append({position, total}); };
+    hooks.stopRequested = [&] { return modem.addresses.size() == 1; };
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}}, hooks);
+
+    QCOMPARE(result.end, sms::DeliveryEnd::Stopped);
+    QCOMPARE(sms::deliveryEndText(result), "Остановлено");
+    QCOMPARE(marks(), (QStringList{sms::kSentMark, QString(), QString()}));
+    QCOMPARE(counter, (QList<QPair<int, int>>{{0, 3}}));
+}
+
+void DeliveryTest::noChannelSendsNothing()
+{
+    ScriptedChannel mail;
+    sms::DeliveryRequest r = request(writeOutbox({row("papa@example.org")}));
+    const sms::DeliveryResult result = sms::deliver(
+        *m_db, *m_settings, r, {nullptr, [&]() -> sms::DeliveryChannel* { return &mail; }});
+    QCOMPARE(result.end, sms::DeliveryEnd::NoChannel);
+    QVERIFY(mail.addresses.isEmpty());
+    QCOMPARE(marks(), QStringList{QString()});
+}
+
+void DeliveryTest::selectedRowsOnlyAndSentRowsSkipped()
+{
+    ScriptedChannel modem;
+    sms::DeliveryRequest r =
+        request(writeOutbox({row("79001234567"), row("79007654321"), row("79001111111")}));
+    r.rows[2].otp = sms::kSentMark;
+    r.selectedOnly = true;
+    r.selection = {2, 1};
+    QList<int> totals;
+    sms::DeliveryHooks hooks;
+    hooks.beforeRow = [&](int, int total) { totals << total; };
+
+    sms::deliver(*m_db, *m_settings, r, {&modem, {}}, hooks);
+
+    QCOMPARE(modem.addresses, QStringList{"79007654321"});
+    QCOMPARE(totals, (QList<int>{3, 3}));
+}
+
+void DeliveryTest::mailRowsGoByMailAndARefusalEndsTheLoop()
+{
+    ScriptedChannel modem;
+    ScriptedChannel mail;
+    mail.answers = {sms::SendOutcome::Sent, sms::SendOutcome::Stopped};
+    int opened = 0;
+    auto openMail = [&]() -> sms::DeliveryChannel* {
+        ++opened;
+        return &mail;
+    };
+    sms::DeliveryRequest r = request(
+        writeOutbox({row("a@example.org", {}), row("b@example.org", {}), row("79001234567")}));
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, openMail});
+
+    QCOMPARE(result.end, sms::DeliveryEnd::Broken);
+    QCOMPARE(sms::deliveryEndText(result), "Сервер отказал");
+    QCOMPARE(mail.addresses, (QStringList{"a@example.org", "b@example.org"}));
+    QVERIFY(modem.addresses.isEmpty());
+    QCOMPARE(marks(), (QStringList{sms::kSentMark, QString(), QString()}));
+    QCOMPARE(balance(), "100");
+}
+
+void DeliveryTest::deletedRowMarksItsRecords()
+{
+    const QList<sms::OutgoingRow> rows = writeOutbox({row("79001234567"), row("79007654321")});
+    QString error;
+    QVERIFY2(sms::deleteOutgoingRow(*m_db, rows[0], kWeek, &error), qPrintable(error));
+    QCOMPARE(unsentRecords(), 0);
+    QCOMPARE(sms::loadOutbox(*m_db)->size(), 1);
+    QCOMPARE(balance(), "100");
+}
+
+QTEST_GUILESS_MAIN(DeliveryTest)
+#include "tst_delivery.moc"
