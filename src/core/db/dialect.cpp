@@ -72,4 +72,9 @@ QString likePrefix(const QString& text)
     return escapeLike(text) + u'%';
 }
 
+QString likeSuffix(const QString& text)
+{
+    return u'%' + escapeLike(text);
+}
+
 } // namespace tavrel::db

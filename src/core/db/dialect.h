@@ -59,5 +59,6 @@ std::unique_ptr<Dialect> makePostgresDialect();
 // Patterns for likeIgnoringCase: the text is matched literally, "%" and "_" included.
 QString likeContains(const QString& text);
 QString likePrefix(const QString& text);
+QString likeSuffix(const QString& text);
 
 } // namespace tavrel::db

@@ -1,0 +1,31 @@
+#include "homework_inbox.h"
+
+#include "sms_pdu.h"
+
+#include "core/sms/homework_request.h"
+
+namespace tavrel::gsm {
+
+std::optional<QString> vidat(const QString& pdu)
+{
+    TSMS sms;
+    sms.SetPDU(pdu.trimmed());
+    const QString number = sms.GetNumber();
+    if (number.isEmpty() || !sms::isHomeworkRequest(sms.GetText()))
+        return std::nullopt;
+    return number;
+}
+
+std::optional<HomeworkAnswer> answerRequest(const db::Database& db, const QString& pdu,
+                                            const QDate& day, QString* error)
+{
+    const std::optional<QString> number = vidat(pdu);
+    if (!number)
+        return std::nullopt;
+    const std::optional<QString> answer = sms::OtpravDZ(db, *number, day, error);
+    if (!answer)
+        return std::nullopt;
+    return HomeworkAnswer{*number, sms::requestAnswerText(*number, *answer)};
+}
+
+} // namespace tavrel::gsm

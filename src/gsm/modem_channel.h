@@ -1,0 +1,38 @@
+#pragma once
+// TForm44.OtpravGSM as a delivery channel: each outgoing row leaves through the modem as one SMS
+// or as concatenated parts, UCS-2 unless the format asks for transliterated text.
+
+#include "concatenation.h"
+#include "core/sms/delivery_channel.h"
+
+#include <optional>
+
+namespace tavrel::db {
+class Database;
+}
+
+namespace tavrel::gsm {
+
+class ModemLink;
+
+class ModemChannel : public sms::DeliveryChannel
+{
+public:
+    ModemChannel(ModemLink& link, const db::Database& db) : m_link(link), m_db(db) {}
+
+    // Sent only when the modem accepted every part. A refused part does not stop the next ones;
+    // a modem that stops answering fails the message at once, and its remaining parts are
+    // not offered.
+    sms::SendResult send(const QString& address, const QString& text) override;
+
+    // The coding the format asks for: the 7-bit alphabet when email.trans is on (NULL is off).
+    // Nothing, with the engine's message, when the format cannot be read.
+    std::optional<int> coding(QString* error) const;
+
+private:
+    ModemLink& m_link;
+    const db::Database& m_db;
+    ConcatenationReference m_reference;
+};
+
+} // namespace tavrel::gsm

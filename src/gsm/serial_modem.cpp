@@ -1,0 +1,42 @@
+#include "serial_modem.h"
+
+namespace tavrel::gsm {
+
+SerialModem::SerialModem(QObject* parent) : QObject(parent), m_port(this), m_link(this)
+{
+    m_link.attach(&m_port);
+}
+
+bool SerialModem::open(const QString& portName, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("Порт «%1»: %2").arg(portName, why);
+        m_port.close();
+        return false;
+    };
+    if (m_port.isOpen())
+        m_port.close();
+    m_settings.name = portName;
+    m_port.setPortName(portName);
+    if (!m_port.open(QIODevice::ReadWrite))
+        return fail(m_port.errorString());
+    if (!m_port.setBaudRate(m_settings.effectiveBaud()) ||
+        !m_port.setDataBits(m_settings.dataBits) || !m_port.setParity(m_settings.parity) ||
+        !m_port.setStopBits(m_settings.stopBits) || !m_port.setFlowControl(m_settings.flowControl))
+        return fail(m_port.errorString());
+    // A pseudo-terminal or a USB adapter without modem-control lines refuses DTR; the modem
+    // works without it.
+    m_port.setDataTerminalReady(false);
+    m_port.clearError();
+    if (!m_link.command("AT+CMGF=0"))
+        return fail(m_port.errorString());
+    return true;
+}
+
+void SerialModem::close()
+{
+    m_port.close();
+}
+
+} // namespace tavrel::gsm
