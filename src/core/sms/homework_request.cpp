@@ -34,13 +34,14 @@ std::optional<QString> OtpravDZ(const db::Database& db, const QString& number, c
     const qint64 key = GetSsil(db, number, error);
     if (key <= 0)
         return std::nullopt;
+    // Read before the homework: a PostgreSQL connection keeps one result open at a time.
+    const std::optional<StoredFormat> stored = loadFormat(db, error);
+    if (!stored)
+        return std::nullopt;
     QSqlQuery rows =
         db.run(QStringLiteral("SELECT PrKn, DZ FROM DZ WHERE Ssil = ? AND Data = ? ORDER BY Schet"),
                {key, db.date(day)}, error);
     if (!rows.isActive() || !rows.next())
-        return std::nullopt;
-    const std::optional<StoredFormat> stored = loadFormat(db, error);
-    if (!stored)
         return std::nullopt;
     RunOptions options;
     options.format = stored->effective();

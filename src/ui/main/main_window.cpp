@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include "ui/app_context.h"
+#include "ui/grades/grade_windows.h"
+#include "ui/messages/message_windows.h"
 #include "ui/pupils/pupil_editor.h"
 #include "ui/pupils/register_window.h"
 #include "ui/pupils/transfer_dialog.h"
@@ -68,6 +70,9 @@ TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ct
     m_pupilEditor = new TForm5(
         ctx, [this] { m_refs->openCarriers(); }, [this] { return pickEnteredPupil(); }, this);
     m_transfer = new TForm38(ctx, this);
+    m_grades = std::make_unique<GradeWindows>(ctx, *m_refs, this);
+    m_messages = std::make_unique<MessageWindows>(
+        ctx, *m_refs, [this](const QString& text) { setPanelText(0, text); }, this);
     // A journal refreshes itself each time it becomes the active child window.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
         if (auto* journal = sub ? qobject_cast<JournalWindow*>(sub->widget()) : nullptr)

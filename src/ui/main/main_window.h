@@ -19,6 +19,8 @@ class QToolBar;
 namespace tavrel::ui {
 
 struct AppContext;
+class GradeWindows;
+class MessageWindows;
 class ReferenceWindows;
 class TForm26;
 class TForm36;
@@ -65,6 +67,8 @@ public:
     TForm5* pupilEditor() const { return m_pupilEditor; }
     TForm38* transferDialog() const { return m_transfer; }
     ReferenceWindows& references() const { return *m_refs; }
+    GradeWindows& grades() const { return *m_grades; }
+    MessageWindows& messages() const { return *m_messages; }
 
     // "Журнал учеников": the register, opened maximized.
     void uch();
@@ -92,6 +96,8 @@ private:
     RightsBinder m_rights;
 
     std::unique_ptr<ReferenceWindows> m_refs;
+    std::unique_ptr<GradeWindows> m_grades;
+    std::unique_ptr<MessageWindows> m_messages;
     TForm26* m_security = nullptr;
     TForm36* m_format = nullptr;
     TForm51* m_parameters = nullptr;

@@ -4,10 +4,17 @@
 #include "transfer_dialog.h"
 
 #include "core/pupils/pupil_store.h"
+#include "core/records/record_source.h"
 #include "core/refs/reference_list.h"
 #include "core/settings/window_memory.h"
 #include "ui/app_context.h"
+#include "ui/grades/grade_dialog.h"
+#include "ui/grades/grade_view.h"
+#include "ui/grades/grade_windows.h"
 #include "ui/main/main_window.h"
+#include "ui/messages/message_dialog.h"
+#include "ui/messages/message_view.h"
+#include "ui/messages/message_windows.h"
 #include "ui/print/pupil_list_report.h"
 #include "ui/print/report_output.h"
 #include "ui/settings/parameters_window.h"
@@ -53,11 +60,11 @@ const ButtonSpec kButtons[] = {
     {u"Удалить", "gu3", &TForm4::DelUch, QStyle::SP_TrashIcon},
     {u"Перевод в другой класс", "", &TForm4::transfer, QStyle::SP_ArrowForward},
     {u"Инвертировать выделение", "", &TForm4::invertSelection, QStyle::SP_BrowserReload},
-    {u"Новая оценка", "gu4", nullptr, QStyle::SP_DialogApplyButton},
-    {u"Новое сообщение/Расписание", "gu5", nullptr, QStyle::SP_MessageBoxInformation},
+    {u"Новая оценка", "gu4", &TForm4::newGrade, QStyle::SP_DialogApplyButton},
+    {u"Новое сообщение/Расписание", "gu5", &TForm4::newMessage, QStyle::SP_MessageBoxInformation},
     {u"Новое домашнее задание", "gu6", nullptr, QStyle::SP_FileDialogNewFolder},
-    {u"Просмотр оценок", "gu7", nullptr, QStyle::SP_FileDialogContentsView},
-    {u"Просмотр сообщений", "gu8", nullptr, QStyle::SP_FileDialogInfoView},
+    {u"Просмотр оценок", "gu7", &TForm4::viewGrades, QStyle::SP_FileDialogContentsView},
+    {u"Просмотр сообщений", "gu8", &TForm4::viewMessages, QStyle::SP_FileDialogInfoView},
     {u"Просмотр домашнего задания", "gu9", nullptr, QStyle::SP_FileDialogListView},
     {u"Распечатать список учеников", "gu10", &TForm4::printList, QStyle::SP_DialogSaveButton},
     {u"Сохранить в Excel", "gu11", nullptr, QStyle::SP_DriveFDIcon},
@@ -401,6 +408,53 @@ QList<print::PupilListLine> TForm4::printLines()
 void TForm4::printList()
 {
     print::showPrintPreview(print::pupilListReport(printLines()), this);
+}
+
+namespace {
+
+// The current pupil as stored now, for the record windows; nothing on an empty list.
+std::optional<records::RecordSource> pupilOf(AppContext& ctx, qint64 key)
+{
+    if (key <= 0)
+        return std::nullopt;
+    QString error;
+    std::optional<records::RecordSource> pupil = records::loadRecordSource(ctx.db, key, &error);
+    if (!pupil && !error.isEmpty())
+        ctx.asker.inform(error);
+    return pupil;
+}
+
+} // namespace
+
+void TForm4::newGrade()
+{
+    const auto pupil = pupilOf(m_ctx, currentKey());
+    if (pupil && m_rights.allows(action(QStringLiteral("Новая оценка"))))
+        m_main.grades().dialog().openForRegister(*pupil);
+}
+
+void TForm4::newMessage()
+{
+    const auto pupil = pupilOf(m_ctx, currentKey());
+    if (!pupil || !m_rights.allows(action(QStringLiteral("Новое сообщение/Расписание"))))
+        return;
+    m_main.messages().dialog().openForRegister({*pupil, QDate::currentDate(),
+                                                m_klass->currentIndex(), m_scho->currentIndex(),
+                                                chosenClass(), chosenSchool(), selectedKeys()});
+}
+
+void TForm4::viewGrades()
+{
+    const auto pupil = pupilOf(m_ctx, currentKey());
+    if (pupil && m_rights.allows(action(QStringLiteral("Просмотр оценок"))))
+        m_main.grades().view().showFor(*pupil);
+}
+
+void TForm4::viewMessages()
+{
+    const auto pupil = pupilOf(m_ctx, currentKey());
+    if (pupil && m_rights.allows(action(QStringLiteral("Просмотр сообщений"))))
+        m_main.messages().view().showFor(*pupil);
 }
 
 void TForm4::closeEvent(QCloseEvent* event)

@@ -42,6 +42,12 @@ public:
     void invertSelection();
     // "Распечатать список учеников": a preview of the list as filtered, in list order.
     void printList();
+    // "Новая оценка", "Новое сообщение/Расписание", "Просмотр оценок", "Просмотр сообщений":
+    // for the current pupil, under their rights; nothing on an empty list.
+    void newGrade();
+    void newMessage();
+    void viewGrades();
+    void viewMessages();
     QList<print::PupilListLine> printLines();
 
     QAction* action(const QString& hint) const;

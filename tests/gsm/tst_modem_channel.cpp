@@ -1,0 +1,180 @@
+// The modem as the send journal's channel, against the simulator on a pseudo-terminal: what
+// the modem was given is read back by python-gammu, an independent decoder.
+
+#include "fakes/fake_modem_process.h"
+#include "gsm/modem_channel.h"
+#include "gsm/serial_modem.h"
+#include "support/test_store.h"
+
+#include "core/sms/message_format.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrel;
+using sms::SendOutcome;
+
+namespace {
+
+const QString kNumber = QStringLiteral("+70001112233");
+const gsm::ModemTimeouts kShortWaits{1500, 1500};
+
+QStringList loggedPdus(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Debian's python3-gammu belongs to this interpreter, whatever python3 comes first on PATH.
+QJsonArray decodeWithGammu(const QStringList& pdus)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{GAMMU_DECODE_SCRIPT} + pdus);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qWarning().noquote() << "python-gammu failed:" << p.readAllStandardError();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+QString cyrillic(qsizetype length)
+{
+    return QStringLiteral("Иванов Петр: алгебра 5, физика 4. ").repeated(10).left(length);
+}
+
+struct Rig
+{
+    QTemporaryDir dir;
+    test::FakeModemProcess fake;
+    gsm::SerialModem modem;
+    QString log() const { return dir.filePath(QStringLiteral("sent.log")); }
+
+    bool start(const QStringList& options, QString* error)
+    {
+        if (!fake.start(options + QStringList{QStringLiteral("--log"), log()}, error))
+            return false;
+        modem.link().setTimeouts(kShortWaits);
+        return modem.open(fake.path(), error);
+    }
+};
+
+} // namespace
+
+class ModemChannelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void partsReachTheModem_data();
+    void partsReachTheModem();
+    void refusedPartFailsTheMessage_data();
+    void refusedPartFailsTheMessage();
+    void silentModemFailsWithAMessage();
+    void closedPortSendsNothing();
+};
+
+void ModemChannelTest::partsReachTheModem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("trans");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("66 UCS-2 characters, one dialogue") << cyrillic(66) << false << 1;
+    QTest::newRow("67 UCS-2 characters, two dialogues") << cyrillic(67) << false << 2;
+    QTest::newRow("transliterated, 140 characters in 7-bit parts")
+        << QStringLiteral("Ivanov Petr: algebra 5, fizika 4. ").repeated(5).left(140) << true << 2;
+}
+
+void ModemChannelTest::partsReachTheModem()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, trans);
+    QFETCH(int, parts);
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    sms::MessageFormat format;
+    format.trans = trans;
+    QVERIFY(sms::saveFormat(*db, format));
+
+    Rig rig;
+    QString error;
+    QVERIFY2(rig.start({}, &error), qPrintable(error));
+    gsm::ModemChannel channel(rig.modem.link(), *db);
+    const sms::SendResult result = channel.send(kNumber, text);
+    QCOMPARE(result.outcome, SendOutcome::Sent);
+
+    const QStringList pdus = loggedPdus(rig.log());
+    QCOMPARE(pdus.size(), parts);
+    const QJsonArray decoded = decodeWithGammu(pdus);
+    QCOMPARE(decoded.size(), parts);
+    QString joined;
+    for (const QJsonValue& v : decoded) {
+        const QJsonObject sms = v.toObject();
+        QCOMPARE(sms["number"].toString(), kNumber);
+        QCOMPARE(sms["concatenated"].toBool(), parts > 1);
+        joined += sms["text"].toString();
+    }
+    QCOMPARE(joined, text);
+}
+
+void ModemChannelTest::refusedPartFailsTheMessage_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("every part refused") << QStringList{"--fail-all"};
+    QTest::newRow("the middle part refused") << QStringList{"--fail-every", "2"};
+}
+
+// A refused part fails the message, and the parts after it are still offered.
+void ModemChannelTest::refusedPartFailsTheMessage()
+{
+    QFETCH(QStringList, options);
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    Rig rig;
+    QString error;
+    QVERIFY2(rig.start(options, &error), qPrintable(error));
+    gsm::ModemChannel channel(rig.modem.link(), *db);
+    QCOMPARE(channel.send(kNumber, cyrillic(150)).outcome, SendOutcome::Failed);
+    QCOMPARE(loggedPdus(rig.log()).size(), 3);
+}
+
+void ModemChannelTest::silentModemFailsWithAMessage()
+{
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    Rig rig;
+    QString error;
+    QVERIFY2(rig.start({"--silent"}, &error), qPrintable(error));
+    gsm::ModemChannel channel(rig.modem.link(), *db);
+    const sms::SendResult result = channel.send(kNumber, cyrillic(150));
+    QCOMPARE(result.outcome, SendOutcome::Failed);
+    QVERIFY2(result.message.startsWith(QStringLiteral("Модем не пригласил")),
+             qPrintable(result.message));
+    QVERIFY(loggedPdus(rig.log()).isEmpty()); // no part after the first went unanswered
+}
+
+void ModemChannelTest::closedPortSendsNothing()
+{
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    Rig rig;
+    QString error;
+    QVERIFY2(rig.start({}, &error), qPrintable(error));
+    rig.modem.close();
+    gsm::ModemChannel channel(rig.modem.link(), *db);
+    const sms::SendResult result = channel.send(kNumber, QStringLiteral("Оценка 5"));
+    QCOMPARE(result.outcome, SendOutcome::Failed);
+    QCOMPARE(result.message, QStringLiteral("Модем не подключен."));
+    QVERIFY(loggedPdus(rig.log()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ModemChannelTest)
+#include "tst_modem_channel.moc"
