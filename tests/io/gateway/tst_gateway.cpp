@@ -41,7 +41,11 @@ class GatewayTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
 
     void tenSendsMakeTenSendAndBalanceCalls();
     void failures_data();
@@ -57,9 +61,9 @@ private:
         a.endpoint = QStringLiteral("http://127.0.0.1:%1/SmsService.asmx").arg(port);
         return a;
     }
-    QString recordPath() const { return m_dir.filePath(QStringLiteral("requests.jsonl")); }
+    QString recordPath() const { return m_dir->filePath(QStringLiteral("requests.jsonl")); }
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void GatewayTest::tenSendsMakeTenSendAndBalanceCalls()
