@@ -1,0 +1,500 @@
+#include "send_journal.h"
+
+#include "sending_channels.h"
+
+#include "core/refs/reference_list.h"
+#include "core/settings/window_memory.h"
+#include "core/sms/composition.h"
+#include "io/workbook/outbox_sheet.h"
+#include "io/workbook/workbook_export.h"
+#include "ui/app_context.h"
+#include "ui/main/main_window.h"
+#include "ui/refs/sending_pupil_picker.h"
+#include "ui/widgets/grid_style.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavrel::ui {
+namespace {
+
+using settings::Journal;
+using settings::Selector;
+
+const QString kAll = QStringLiteral("Все");
+const QString kNoPupil = QStringLiteral("-");
+
+struct ColumnSpec
+{
+    const char16_t* title;
+    int width;
+};
+
+// Класс, Фамилия, Имя, Телефон, Отпр, СМС, Статус, Сообщение.
+constexpr ColumnSpec kColumns[] = {{u"Класс", 41},   {u"Фамилия", 82},   {u"Имя", 73},
+                                   {u"Телефон", 96}, {u"Отпр", 34},      {u"СМС", 31},
+                                   {u"Статус", 70},  {u"Сообщение", 675}};
+constexpr int kOtpColumn = 4;
+
+QList<QStandardItem*> cellsOf(const sms::OutgoingRow& r)
+{
+    const QString col = r.col ? QString::number(*r.col) : QString();
+    QList<QStandardItem*> cells;
+    for (const QString& text : {r.klass, r.fam, r.ima, r.tel, r.otp, col, r.status, r.pass}) {
+        auto* item = new QStandardItem(text);
+        item->setEditable(false);
+        cells << item;
+    }
+    return cells;
+}
+
+// Monday-based weekday of today, to the Sunday that closes the week.
+QDate endOfWeek(const QDate& day)
+{
+    return day.addDays(7 - day.dayOfWeek());
+}
+
+} // namespace
+
+TForm44::TForm44(AppContext& ctx, TForm1& main, SendingChannels& channels, TForm14& pupilPicker,
+                 QWidget* parent)
+    : JournalWindow(parent), m_ctx(ctx), m_main(main), m_channels(channels),
+      m_pupilPicker(pupilPicker)
+{
+    setWindowTitle(QStringLiteral("Журнал отправки"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_model = new QStandardItemModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setModel(m_model);
+    styleGrid(m_grid);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->setWordWrap(true);
+    m_model->setColumnCount(int(std::size(kColumns)));
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf16(kColumns[c].title));
+    for (int c = 0; c < int(std::size(kColumns)); ++c)
+        m_grid->setColumnWidth(c, kColumns[c].width);
+    connect(m_grid, &QTableView::clicked, this, &TForm44::showSelectionCount);
+    connect(m_grid, &QTableView::doubleClicked, this, &TForm44::OtkrEdit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildToolBar());
+    layout->addWidget(buildPeriodBar());
+    layout->addWidget(m_grid, 1);
+    scopeChanged();
+}
+
+TForm44::~TForm44() = default;
+
+QToolBar* TForm44::buildToolBar()
+{
+    auto* bar = new QToolBar(this);
+    auto add = [&](const QString& hint, QStyle::StandardPixmap icon, auto handler) {
+        QAction* a = bar->addAction(style()->standardIcon(icon), hint);
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, handler);
+        m_actions.insert(hint, a);
+        return a;
+    };
+    add(QStringLiteral("Сформировать СМС для отправки"), QStyle::SP_BrowserReload,
+        [this] { compose(); });
+    add(QStringLiteral("Отправить"), QStyle::SP_ArrowRight, [this] {
+        if (m_ctx.asker.confirm(QStringLiteral("Отправить сообщения?")))
+            Otprav();
+    });
+    add(QStringLiteral("Отправить выбранным"), QStyle::SP_ArrowForward, [this] {
+        if (m_ctx.asker.confirm(QStringLiteral("Отправить сообщения выбранным?")))
+            Otprav1();
+    });
+    add(QStringLiteral("Проверить статус"), QStyle::SP_MessageBoxQuestion, [] {
+    })->setEnabled(false);
+    add(QStringLiteral("Удалить строку из списка"), QStyle::SP_TrashIcon,
+        [this] { deleteCurrentRow(); });
+    add(QStringLiteral("Формат сообщения"), QStyle::SP_FileDialogDetailedView, [this] {
+        if (QAction* format = m_main.action(QStringLiteral("N31")))
+            format->trigger();
+    });
+    add(QStringLiteral("Посмотреть текст сообщения"), QStyle::SP_FileDialogContentsView,
+        [this] { OtkrEdit(); });
+    add(QStringLiteral("Остановить отправку"), QStyle::SP_MediaStop, [this] {
+        stop();
+    })->setEnabled(false);
+    add(QStringLiteral("Сохранить в Excel"), QStyle::SP_DriveFDIcon, [this] { saveToExcel(); });
+    return bar;
+}
+
+QToolBar* TForm44::buildPeriodBar()
+{
+    auto* bar = new QToolBar(this);
+    bar->addWidget(new QLabel(QStringLiteral(" С "), bar));
+    m_from = new QDateEdit(QDate::currentDate(), bar);
+    m_from->setCalendarPopup(true);
+    bar->addWidget(m_from);
+    m_range = new QCheckBox(QStringLiteral("по"), bar);
+    bar->addWidget(m_range);
+    connect(m_range, &QCheckBox::clicked, this, [this](bool on) {
+        m_ctx.settings.setOn(QStringLiteral("Otp"), QStringLiteral("Day"), on);
+    });
+    m_to = new QDateEdit(endOfWeek(QDate::currentDate()), bar);
+    m_to->setCalendarPopup(true);
+    bar->addWidget(m_to);
+    bar->addSeparator();
+
+    m_all = new QRadioButton(QStringLiteral("Всем"), bar);
+    m_all->setChecked(true);
+    bar->addWidget(m_all);
+    m_bySchool = new QRadioButton(QStringLiteral("Шк."), bar);
+    bar->addWidget(m_bySchool);
+    m_school = new QComboBox(bar);
+    m_school->setMinimumContentsLength(12);
+    bar->addWidget(m_school);
+    bar->addWidget(new QLabel(QStringLiteral(" Класс "), bar));
+    m_class = new QComboBox(bar);
+    m_class->setMinimumContentsLength(5);
+    bar->addWidget(m_class);
+    m_byPupil = new QRadioButton(QStringLiteral("Уч."), bar);
+    bar->addWidget(m_byPupil);
+    m_pickPupil = new QToolButton(bar);
+    m_pickPupil->setText(QStringLiteral("Выбрать ученика"));
+    m_pickPupil->setToolTip(QStringLiteral("Выбрать ученика"));
+    bar->addWidget(m_pickPupil);
+    connect(m_pickPupil, &QToolButton::clicked, this, &TForm44::pickPupil);
+    m_pupilLabel = new QLabel(kNoPupil, bar);
+    bar->addWidget(m_pupilLabel);
+    for (QRadioButton* b : {m_all, m_bySchool, m_byPupil})
+        connect(b, &QRadioButton::toggled, this, &TForm44::scopeChanged);
+    bar->addSeparator();
+
+    m_counter = new QLabel(QStringLiteral("Всего:0"), bar);
+    m_counter->setMinimumWidth(110);
+    bar->addWidget(m_counter);
+    m_progress = new QProgressBar(bar);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setMaximumWidth(200);
+    bar->addWidget(m_progress);
+    return bar;
+}
+
+QAction* TForm44::action(const QString& hint) const
+{
+    return m_actions.value(hint);
+}
+
+QRadioButton* TForm44::scopeButton(sms::Scope::Kind kind) const
+{
+    switch (kind) {
+    case sms::Scope::All:
+        return m_all;
+    case sms::Scope::School:
+        return m_bySchool;
+    case sms::Scope::Pupil:
+        return m_byPupil;
+    }
+    return nullptr;
+}
+
+void TForm44::FormActivate()
+{
+    m_range->setChecked(m_ctx.settings.value(QStringLiteral("Otp"), QStringLiteral("day")) ==
+                        QStringLiteral("1"));
+    const QDate today = QDate::currentDate();
+    m_from->setDate(today);
+    m_to->setDate(endOfWeek(today));
+    fillSelectors();
+}
+
+// The class list with "Все" first, the schools without it, each at the position the pupil
+// register left for this journal; a position past the end of a list falls back to the first
+// entry.
+void TForm44::fillSelectors()
+{
+    const settings::WindowMemory memory(m_ctx.settings);
+    auto place = [&](QComboBox* box, Selector selector) {
+        const int pos = memory.position(Journal::SendJournal, selector);
+        box->setCurrentIndex(pos >= 0 && pos < box->count() ? pos : 0);
+    };
+    m_class->clear();
+    m_class->addItem(kAll);
+    for (const QString& name : refs::names(m_ctx.db, refs::List::Classes))
+        m_class->addItem(name.trimmed());
+    place(m_class, Selector::Klass);
+    m_school->clear();
+    for (const QString& name : refs::names(m_ctx.db, refs::List::Schools))
+        m_school->addItem(name.trimmed());
+    place(m_school, Selector::Scho);
+}
+
+void TForm44::scopeChanged()
+{
+    const bool school = m_bySchool->isChecked();
+    const bool pupil = m_byPupil->isChecked();
+    m_school->setEnabled(school);
+    m_class->setEnabled(school);
+    m_pickPupil->setEnabled(pupil);
+    m_pupilLabel->setEnabled(pupil);
+}
+
+void TForm44::pickPupil()
+{
+    m_pupilPicker.setMode(3);
+    QString line;
+    const QMetaObject::Connection c = connect(&m_pupilPicker, &TForm14::picked, this,
+                                              [&line](const QString& text) { line = text; });
+    m_pupilPicker.exec();
+    disconnect(c);
+    if (line.isEmpty())
+        return;
+    m_pupilLabel->setText(line);
+    m_pupil = m_pupilPicker.currentKey();
+}
+
+sms::CompositionRequest TForm44::request() const
+{
+    sms::CompositionRequest r;
+    r.period = {m_from->date(), m_to->date(), m_range->isChecked()};
+    if (m_bySchool->isChecked()) {
+        r.scope.kind = sms::Scope::School;
+        r.scope.school = m_school->currentText();
+        if (m_class->currentIndex() > 0)
+            r.scope.klass = m_class->currentText();
+    } else if (m_byPupil->isChecked()) {
+        r.scope.kind = sms::Scope::Pupil;
+        if (m_pupilLabel->text() != kNoPupil)
+            r.scope.pupil = m_pupil;
+    }
+    return r;
+}
+
+void TForm44::compose()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_stop = false;
+    QAction* stopAction = action(QStringLiteral("Остановить отправку"));
+    stopAction->setEnabled(true);
+    m_grid->hide();
+    const sms::CompositionResult result =
+        sms::Obnov(m_ctx.db, m_ctx.settings, request(), [this](const sms::CompositionProgress& p) {
+            if (p.done == 0) {
+                m_counter->setText(sms::candidatesText(p.total));
+                m_progress->setRange(0, std::max(p.total, 1));
+            }
+            m_progress->setValue(p.done);
+            m_main.setPanelText(0, sms::smsTotalText(p.smsTotal));
+            QApplication::processEvents();
+            return !m_stop;
+        });
+    stopAction->setEnabled(false);
+    m_progress->setValue(0);
+    m_stop = true;
+    m_busy = false;
+    if (!result.ok && !result.stopped)
+        m_ctx.asker.inform(result.error);
+    if (result.ok)
+        m_counter->setText(sms::candidatesText(result.candidates));
+    // A stopped or failed run left the previous list, which is shown as it is.
+    QString error;
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(m_ctx.db, &error);
+    if (rows) {
+        m_rows = *rows;
+        m_listOpen = true;
+    } else {
+        m_ctx.asker.inform(error);
+    }
+    showRows();
+    m_grid->show();
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+}
+
+void TForm44::showRows()
+{
+    m_model->removeRows(0, m_model->rowCount());
+    for (const sms::OutgoingRow& r : m_rows)
+        m_model->appendRow(cellsOf(r));
+    m_grid->resizeRowsToContents();
+}
+
+void TForm44::showRow(int index)
+{
+    const QList<QStandardItem*> cells = cellsOf(m_rows[index]);
+    for (int c = 0; c < cells.size(); ++c)
+        m_model->setItem(index, c, cells[c]);
+}
+
+void TForm44::showSelectionCount()
+{
+    const int n = int(m_grid->selectionModel()->selectedRows().size());
+    m_main.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
+}
+
+int TForm44::currentIndex() const
+{
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() && i.row() < m_rows.size() ? i.row() : -1;
+}
+
+QList<int> TForm44::selectedIndexes() const
+{
+    QList<int> rows;
+    for (const QModelIndex& i : m_grid->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Sending needs the list this window composed; before that there is nothing to walk.
+bool TForm44::listReady()
+{
+    if (m_listOpen)
+        return true;
+    m_ctx.asker.inform(QStringLiteral("Список сообщений ещё не сформирован. Нажмите "
+                                      "«Сформировать СМС для отправки»."));
+    return false;
+}
+
+void TForm44::Otprav()
+{
+    runDelivery(false);
+}
+
+void TForm44::Otprav1()
+{
+    runDelivery(true);
+}
+
+void TForm44::runDelivery(bool selectedOnly)
+{
+    if (m_busy || !listReady())
+        return;
+    QAction* stopAction = action(QStringLiteral("Остановить отправку"));
+    stopAction->setEnabled(true);
+    m_stop = false;
+    sms::DeliveryChannel* smsChannel = m_channels.smsChannel();
+    if (!smsChannel) {
+        stopAction->setEnabled(false);
+        return;
+    }
+    m_busy = true;
+    std::unique_ptr<sms::DeliveryChannel> mail;
+    bool mailTried = false;
+    sms::DeliveryChannels channels{smsChannel, [&]() -> sms::DeliveryChannel* {
+                                       if (!mailTried) {
+                                           mailTried = true;
+                                           mail = m_channels.openMail();
+                                       }
+                                       return mail.get();
+                                   }};
+    sms::DeliveryRequest req;
+    req.rows = m_rows;
+    req.selection = selectedIndexes();
+    req.selectedOnly = selectedOnly;
+    req.marking = request().period;
+    m_progress->setRange(0, std::max(int(m_rows.size()), 1));
+    m_progress->setValue(0);
+    sms::DeliveryHooks hooks;
+    hooks.stopRequested = [this] { return m_stop; };
+    int position = 0;
+    hooks.beforeRow = [&](int pos, int total) {
+        position = pos;
+        m_counter->setText(QStringLiteral("Всего:%1 из %2").arg(pos + 1).arg(total));
+        QApplication::processEvents();
+    };
+    hooks.afterRow = [&](const sms::OutgoingRow& row, const sms::SendResult& result) {
+        const int index =
+            int(std::find_if(m_rows.cbegin(), m_rows.cend(),
+                             [&](const sms::OutgoingRow& r) { return r.key == row.key; }) -
+                m_rows.cbegin());
+        if (index < m_rows.size()) {
+            m_rows[index] = row;
+            showRow(index);
+        }
+        if (result.outcome == sms::SendOutcome::Failed && !result.message.isEmpty())
+            m_ctx.asker.inform(result.message);
+        m_progress->setValue(position + 1);
+    };
+    const sms::DeliveryResult result = sms::deliver(m_ctx.db, m_ctx.settings, req, channels, hooks);
+    stopAction->setEnabled(false);
+    m_busy = false;
+    if (result.end == sms::DeliveryEnd::Stopped)
+        m_stop = true;
+    const QString end = sms::deliveryEndText(result);
+    if (!end.isEmpty())
+        m_ctx.asker.inform(end);
+}
+
+void TForm44::deleteCurrentRow()
+{
+    const int index = currentIndex();
+    if (m_busy || index < 0)
+        return;
+    if (!m_ctx.asker.confirm(QStringLiteral("Удалить выбранную строку из списка?")))
+        return;
+    QString error;
+    if (!sms::deleteOutgoingRow(m_ctx.db, m_rows[index], request().period, &error)) {
+        m_ctx.asker.inform(error);
+        return;
+    }
+    m_rows.removeAt(index);
+    m_model->removeRow(index);
+}
+
+void TForm44::OtkrEdit()
+{
+    const int index = currentIndex();
+    if (index < 0 || !m_editor)
+        return;
+    if (!m_editor(m_rows[index].key))
+        return;
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(m_ctx.db);
+    if (!rows)
+        return;
+    for (const sms::OutgoingRow& r : *rows) {
+        if (r.key == m_rows[index].key) {
+            m_rows[index] = r;
+            showRow(index);
+        }
+    }
+}
+
+void TForm44::saveToExcel()
+{
+    io::workbook::exportWorkbook(io::workbook::outboxWorkbook(m_rows), m_ctx.asker,
+                                 io::workbook::kOutboxSheetName + QStringLiteral(".xlsx"));
+}
+
+void TForm44::closeEvent(QCloseEvent* event)
+{
+    if (m_busy) {
+        // A loop in progress ends after its row; the window closes when asked again.
+        m_stop = true;
+        event->ignore();
+        return;
+    }
+    m_main.setPanelText(0, QString());
+    m_main.setPanelText(3, QString());
+    JournalWindow::closeEvent(event);
+}
+
+} // namespace tavrel::ui

@@ -1,0 +1,124 @@
+#pragma once
+// TForm44: the send journal, where the parents' reports are composed, reviewed and sent.
+
+#include "core/sms/delivery.h"
+#include "ui/widgets/journal_window.h"
+
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+class QToolBar;
+class QToolButton;
+
+namespace tavrel::ui {
+
+struct AppContext;
+class SendingChannels;
+class TForm1;
+class TForm14;
+
+class TForm44 : public JournalWindow
+{
+    Q_OBJECT
+
+public:
+    // The channels come from the main window's modem and gateway buttons; the picker is the
+    // one "Выбрать ученика" shows in its sending mode.
+    TForm44(AppContext& ctx, TForm1& main, SendingChannels& channels, TForm14& pupilPicker,
+            QWidget* parent = nullptr);
+    ~TForm44() override;
+
+    void FormActivate() override;
+
+    // "Сформировать СМС для отправки".
+    void compose();
+    // "Отправить" and "Отправить выбранным", after their questions.
+    void Otprav();
+    void Otprav1();
+    // "Остановить отправку".
+    void stop() { m_stop = true; }
+    // "Удалить строку из списка".
+    void deleteCurrentRow();
+    // "Посмотреть текст сообщения" and double click.
+    void OtkrEdit();
+    // "Сохранить в Excel".
+    void saveToExcel();
+    // "Выбрать ученика".
+    void pickPupil();
+
+    // The outgoing report editor: shows the row of Otch with this key, says whether it saved.
+    void setEditor(std::function<bool(qint64 otchKey)> editor) { m_editor = std::move(editor); }
+
+    // For the tests and the main window.
+    QAction* action(const QString& hint) const;
+    QTableView* grid() const { return m_grid; }
+    QLabel* counter() const { return m_counter; }
+    QLabel* pupilLabel() const { return m_pupilLabel; }
+    QProgressBar* progress() const { return m_progress; }
+    QDateEdit* fromPicker() const { return m_from; }
+    QDateEdit* toPicker() const { return m_to; }
+    QCheckBox* rangeBox() const { return m_range; }
+    QComboBox* schoolBox() const { return m_school; }
+    QComboBox* classBox() const { return m_class; }
+    QRadioButton* scopeButton(sms::Scope::Kind kind) const;
+    const QList<sms::OutgoingRow>& rows() const { return m_rows; }
+    // The request the pickers and scope describe now.
+    sms::CompositionRequest request() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QToolBar* buildToolBar();
+    QToolBar* buildPeriodBar();
+    void scopeChanged();
+    void fillSelectors();
+    void showRows();
+    void showRow(int index);
+    void showSelectionCount();
+    void runDelivery(bool selectedOnly);
+    QList<int> selectedIndexes() const;
+    int currentIndex() const;
+    bool listReady();
+
+    AppContext& m_ctx;
+    TForm1& m_main;
+    SendingChannels& m_channels;
+    TForm14& m_pupilPicker;
+    std::function<bool(qint64)> m_editor;
+
+    QHash<QString, QAction*> m_actions;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QCheckBox* m_range = nullptr;
+    QRadioButton* m_all = nullptr;
+    QRadioButton* m_bySchool = nullptr;
+    QRadioButton* m_byPupil = nullptr;
+    QComboBox* m_school = nullptr;
+    QComboBox* m_class = nullptr;
+    QToolButton* m_pickPupil = nullptr;
+    QLabel* m_pupilLabel = nullptr;
+    QLabel* m_counter = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QTableView* m_grid = nullptr;
+    QStandardItemModel* m_model = nullptr;
+
+    QList<sms::OutgoingRow> m_rows;
+    bool m_listOpen = false; // the grid shows the list once this window composed it
+    std::optional<qint64> m_pupil;
+    bool m_stop = true;
+    bool m_busy = false;
+};
+
+} // namespace tavrel::ui

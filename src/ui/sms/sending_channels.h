@@ -1,0 +1,25 @@
+#pragma once
+// What the send journal asks of the main window: the SMS channel switched on by the modem or
+// the gateway button, and a mail connection for one delivery loop.
+
+#include "core/sms/delivery_channel.h"
+
+#include <memory>
+
+namespace tavrel::ui {
+
+class SendingChannels
+{
+public:
+    virtual ~SendingChannels() = default;
+
+    // The modem when its button is pressed, else the gateway when its button is pressed, else
+    // null. The two buttons are never pressed together.
+    virtual sms::DeliveryChannel* smsChannel() = 0;
+
+    // A mail channel from the mailbox settings, kept for one loop; null when it cannot be made
+    // (the reason has been shown).
+    virtual std::unique_ptr<sms::DeliveryChannel> openMail() = 0;
+};
+
+} // namespace tavrel::ui

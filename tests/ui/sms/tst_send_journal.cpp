@@ -1,0 +1,278 @@
+#include "core/settings/window_memory.h"
+#include "core/sms/message_format.h"
+#include "core/sms/school_records.h"
+#include "io/workbook/outbox_sheet.h"
+#include "support/ui_fixture.h"
+#include "ui/main/main_window.h"
+#include "ui/main/startup.h"
+#include "ui/refs/reference_windows.h"
+#include "ui/sms/send_journal.h"
+#include "ui/sms/sending_channels.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace tavrel;
+
+namespace {
+
+// The main window's buttons as the test sets them: an SMS channel that takes everything, or
+// none; mail that takes everything.
+class FakeChannels : public ui::SendingChannels, public sms::DeliveryChannel
+{
+public:
+    bool smsOn = true;
+    QStringList sent;
+
+    sms::DeliveryChannel* smsChannel() override { return smsOn ? this : nullptr; }
+    std::unique_ptr<sms::DeliveryChannel> openMail() override { return nullptr; }
+    sms::SendResult send(const QString& address, const QString&) override
+    {
+        sent << address;
+        return {sms::SendOutcome::Sent, {}};
+    }
+};
+
+const QDate kMonday(2010, 5, 10);
+
+} // namespace
+
+class SendJournalTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ui::initUiResources(); }
+    void init();
+    void cleanup();
+
+    void activationFillsPickersAndSelectors();
+    void scopeEnablesItsControls_data();
+    void scopeEnablesItsControls();
+    void composeShowsTheListAndCounts();
+    void sendAllMarksRowsAndSaysSo();
+    void noChannelOrNoListSendsNothing();
+    void deleteAsksThenRemovesTheRow();
+    void excelSheetHoldsTheList();
+    void closeEmptiesThePanels();
+
+private:
+    ui::TForm44* open();
+    void composeExampleWeek(ui::TForm44* w);
+
+    std::unique_ptr<test::UiFixture> f;
+    std::unique_ptr<ui::TForm1> main;
+    FakeChannels channels;
+    QPointer<ui::TForm44> journal; // deletes itself when closed
+};
+
+void SendJournalTest::init()
+{
+    f = std::make_unique<test::UiFixture>();
+    f->open();
+    test::exampleSettings(f->ctx->settings);
+    QVERIFY(sms::saveFormat(*f->db, test::exampleFormat()));
+    test::SchoolRecords school(*f->db);
+    test::exampleRecords(school);
+    test::NewPupil second;
+    second.fam = QStringLiteral("Петров");
+    second.nomer = QStringLiteral("79005555555");
+    test::exampleRecords(school, second);
+    for (const char* k : {"9А", "10Б"})
+        f->db->run(QStringLiteral("INSERT INTO Klass (Klass) VALUES (?)"), {QString::fromUtf8(k)});
+    for (const char* s : {"Школа №5", "Гимназия"})
+        f->db->run(QStringLiteral("INSERT INTO Scho (Scho) VALUES (?)"), {QString::fromUtf8(s)});
+    main = std::make_unique<ui::TForm1>(*f->ctx);
+    channels = FakeChannels();
+}
+
+void SendJournalTest::cleanup()
+{
+    delete journal;
+    main.reset();
+    f.reset();
+}
+
+ui::TForm44* SendJournalTest::open()
+{
+    journal = new ui::TForm44(*f->ctx, *main, channels, main->references().sendingPupilPicker());
+    journal->FormActivate();
+    return journal;
+}
+
+void SendJournalTest::composeExampleWeek(ui::TForm44* w)
+{
+    w->fromPicker()->setDate(kMonday);
+    w->toPicker()->setDate(kMonday.addDays(6));
+    w->rangeBox()->setChecked(true);
+    w->action("Сформировать СМС для отправки")->trigger();
+}
+
+void SendJournalTest::activationFillsPickersAndSelectors()
+{
+    f->ctx->settings.setValue("Otp", "Day", "1");
+    f->ctx->settings.setValue("gotp", "klass", "2");
+    f->ctx->settings.setValue("gotp", "scho", "7"); // past the end: the first school
+    ui::TForm44* w = open();
+
+    QVERIFY(w->rangeBox()->isChecked());
+    QCOMPARE(w->fromPicker()->date(), QDate::currentDate());
+    QCOMPARE(w->toPicker()->date().dayOfWeek(), 7);
+    QVERIFY(w->toPicker()->date() >= QDate::currentDate());
+    QCOMPARE(w->classBox()->itemText(0), "Все");
+    QCOMPARE(w->classBox()->currentIndex(), 2);
+    QCOMPARE(w->schoolBox()->count(), 2);
+    QCOMPARE(w->schoolBox()->currentIndex(), 0);
+    QCOMPARE(w->counter()->text(), "Всего:0");
+    QCOMPARE(w->pupilLabel()->text(), "-");
+    QCOMPARE(w->grid()->model()->rowCount(), 0);
+    QVERIFY(!w->action("Проверить статус")->isEnabled());
+    QVERIFY(!w->action("Остановить отправку")->isEnabled());
+
+    w->rangeBox()->click();
+    QCOMPARE(f->ctx->settings.value("Otp", "Day"), "0");
+}
+
+void SendJournalTest::scopeEnablesItsControls_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<bool>("selectors");
+    QTest::addColumn<bool>("pupil");
+
+    QTest::newRow("Всем") << int(sms::Scope::All) << false << false;
+    QTest::newRow("Шк.") << int(sms::Scope::School) << true << false;
+    QTest::newRow("Уч.") << int(sms::Scope::Pupil) << false << true;
+}
+
+void SendJournalTest::scopeEnablesItsControls()
+{
+    QFETCH(int, scope);
+    ui::TForm44* w = open();
+    w->scopeButton(sms::Scope::Kind(scope))->click();
+    QTEST(w->schoolBox()->isEnabled(), "selectors");
+    QTEST(w->classBox()->isEnabled(), "selectors");
+    QTEST(w->pupilLabel()->isEnabled(), "pupil");
+    QCOMPARE(w->request().scope.kind, sms::Scope::Kind(scope));
+}
+
+void SendJournalTest::composeShowsTheListAndCounts()
+{
+    ui::TForm44* w = open();
+    composeExampleWeek(w);
+
+    QCOMPARE(w->counter()->text(), "Всего: 2");
+    QCOMPARE(main->panelText(0), " Всего СМС 4");
+    QAbstractItemModel* m = w->grid()->model();
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), "Сообщение");
+    QCOMPARE(m->index(0, 2).data().toString(), "Петр");
+    QCOMPARE(m->index(0, 1).data().toString(), "Иванов");
+    QCOMPARE(m->index(0, 7).data().toString(), test::kExampleReport);
+    QCOMPARE(m->index(1, 1).data().toString(), "Петров");
+
+    w->scopeButton(sms::Scope::School)->click();
+    w->schoolBox()->setCurrentText("Гимназия");
+    w->action("Сформировать СМС для отправки")->trigger();
+    QCOMPARE(w->counter()->text(), "Всего: 0");
+    QCOMPARE(m->rowCount(), 0);
+}
+
+void SendJournalTest::sendAllMarksRowsAndSaysSo()
+{
+    ui::TForm44* w = open();
+    composeExampleWeek(w);
+    f->asker.confirmAnswers << QList<bool>{false, true};
+
+    w->action("Отправить")->trigger(); // answered No
+    QVERIFY(channels.sent.isEmpty());
+    w->action("Отправить")->trigger();
+
+    QCOMPARE(f->asker.questions, QStringList(2, "Отправить сообщения?"));
+    QCOMPARE(channels.sent, (QStringList{"79001234567", "79005555555"}));
+    QCOMPARE(w->grid()->model()->index(1, 4).data().toString(), "Отправлено");
+    QCOMPARE(w->counter()->text(), "Всего:2 из 2");
+    QCOMPARE(f->asker.messages, QStringList{"Отправка завершена"});
+    QCOMPARE(f->db->scalar("SELECT COUNT(*) FROM Base WHERE Otp = ?", {false})->toInt(), 0);
+
+    // The selected rows only; both are sent now, so nothing more goes out.
+    f->asker.confirmAnswers << QList<bool>{true};
+    w->grid()->selectAll();
+    w->action("Отправить выбранным")->trigger();
+    QCOMPARE(f->asker.questions.last(), "Отправить сообщения выбранным?");
+    QCOMPARE(channels.sent.size(), 2);
+}
+
+void SendJournalTest::noChannelOrNoListSendsNothing()
+{
+    ui::TForm44* w = open();
+    f->asker.confirmAnswers << QList<bool>{true, true};
+    w->action("Отправить")->trigger();
+    QCOMPARE(f->asker.messages.size(), 1); // the list is not composed yet
+
+    composeExampleWeek(w);
+    channels.smsOn = false;
+    w->action("Отправить")->trigger();
+    QVERIFY(channels.sent.isEmpty());
+    QCOMPARE(f->asker.messages.size(), 1);
+    QCOMPARE(w->grid()->model()->index(0, 4).data().toString(), QString());
+}
+
+void SendJournalTest::deleteAsksThenRemovesTheRow()
+{
+    ui::TForm44* w = open();
+    composeExampleWeek(w);
+    w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));
+    f->asker.confirmAnswers << QList<bool>{false, true};
+    w->action("Удалить строку из списка")->trigger();
+    QCOMPARE(w->grid()->model()->rowCount(), 2);
+    w->action("Удалить строку из списка")->trigger();
+
+    QCOMPARE(f->asker.questions.last(), "Удалить выбранную строку из списка?");
+    QCOMPARE(w->grid()->model()->rowCount(), 1);
+    QCOMPARE(w->rows().first().fam, "Петров");
+    // Ivanov's records are marked, so composing again reports Petrov alone.
+    w->action("Сформировать СМС для отправки")->trigger();
+    QCOMPARE(w->rows().size(), 1);
+    QCOMPARE(w->rows().first().fam, "Петров");
+}
+
+void SendJournalTest::excelSheetHoldsTheList()
+{
+    ui::TForm44* w = open();
+    composeExampleWeek(w);
+    io::workbook::Workbook book = io::workbook::outboxWorkbook(w->rows());
+    QCOMPARE(book.sheetCount(), 2);
+    const io::workbook::Sheet& sheet = book.sheet(0);
+    QCOMPARE(sheet.name(), "Отчёт об отправке");
+    QStringList headings;
+    for (const char* cell : {"A1", "B1", "C1", "D1", "E1", "F1"})
+        headings
+            << sheet.value(*io::workbook::CellRef::parse(QString::fromLatin1(cell))).toString();
+    QCOMPARE(headings, (QStringList{"Класс", "Фамилия", "Имя", "Телефон", "Сообщение", "Отпр"}));
+    QCOMPARE(sheet.value(*io::workbook::CellRef::parse(u"B3")).toString(), "Петров");
+    QCOMPARE(sheet.value(*io::workbook::CellRef::parse(u"E2")).toString(), test::kExampleReport);
+    QCOMPARE(io::workbook::outboxWorkbook({}).sheetCount(), 1);
+}
+
+void SendJournalTest::closeEmptiesThePanels()
+{
+    ui::TForm44* w = open();
+    composeExampleWeek(w);
+    w->grid()->selectAll();
+    QMetaObject::invokeMethod(w->grid(), "clicked",
+                              Q_ARG(QModelIndex, w->grid()->model()->index(0, 0)));
+    QCOMPARE(main->panelText(3), " Выбрано 2 (Ctrl + лев.кн.мыши)");
+    w->close();
+    QCOMPARE(main->panelText(0), QString());
+    QCOMPARE(main->panelText(3), QString());
+}
+
+QTEST_MAIN(SendJournalTest)
+#include "tst_send_journal.moc"
