@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "gsm/modem_channel.h"
+#include "gsm/serial_modem.h"
 #include "ui/app_context.h"
 #include "ui/grades/grade_windows.h"
 #include "ui/messages/message_windows.h"
@@ -9,6 +11,7 @@
 #include "ui/refs/carriers_window.h"
 #include "ui/refs/record_pupil_picker.h"
 #include "ui/refs/reference_windows.h"
+#include "ui/gsm/modem_settings_window.h"
 #include "ui/sms/format_window.h"
 #include "ui/security/security_window.h"
 #include "ui/settings/parameters_window.h"
@@ -66,6 +69,7 @@ TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ct
     m_refs = std::make_unique<ReferenceWindows>(ctx, this);
     m_security = new TForm26(ctx, this);
     m_parameters = new TForm51(ctx, this);
+    setUpModem();
     m_format = new TForm36(ctx, this);
     m_pupilEditor = new TForm5(
         ctx, [this] { m_refs->openCarriers(); }, [this] { return pickEnteredPupil(); }, this);
@@ -125,7 +129,7 @@ void TForm1::buildMenus()
         {u"Справочники", u"Школы", "N36", "op2", [](TForm1* w) { w->m_refs->openSchools(); }},
         {u"Справочники", u"Учителя", "N39", "", [](TForm1* w) { w->m_refs->openTeachers(); }},
         {u"Настройка", u"E-mail", "N19", "ot", {}},
-        {u"Настройка", u"GSM", "N21", "sot", {}},
+        {u"Настройка", u"GSM", "N21", "sot", dialog(&TForm1::m_modemSettings)},
         {u"Настройка", u"Безопасность", "tpjgfcyjcnm1", "bez", dialog(&TForm1::m_security)},
         {u"Настройка", u"Формат сообщения", "N31", "", dialog(&TForm1::m_format)},
         {u"Настройка", u"Шлюз", "N34", "", {}},
@@ -179,9 +183,10 @@ void TForm1::buildToolBar()
     m_toolBar->addSeparator();
     // The channel buttons: their pressed state chooses how the send journal delivers.
     const ItemSpec channels[] = {
-        {u"", u"Включить/отключить модем", "ToolButton3", "sot", {}, true},
+        {u"", u"Включить/отключить модем", "ToolButton3", "sot",
+         [](TForm1* w) { w->ToolButton3Click(); }, true},
         {u"", u"Подключить шлюз", "ToolButton14", "", {}, true},
-        {u"", u"Запросы", "ToolButton16", "", {}, true},
+        {u"", u"Запросы", "ToolButton16", "", [](TForm1* w) { w->ToolButton16Click(); }, true},
     };
     const QStyle::StandardPixmap channelIcons[] = {QStyle::SP_DriveNetIcon, QStyle::SP_DriveCDIcon,
                                                    QStyle::SP_MessageBoxQuestion};
@@ -288,6 +293,7 @@ void TForm1::FormActivate()
 {
     action(QStringLiteral("N26"))
         ->setChecked(m_ctx.settings.isOn(QStringLiteral("Arch"), QStringLiteral("Auto")));
+    connectOnActivation();
     ColZap();
 }
 

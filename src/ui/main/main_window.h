@@ -11,10 +11,20 @@
 #include <optional>
 
 class QAction;
+class QIODevice;
+class QTimer;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
+
+namespace tavrel::gsm {
+class ModemChannel;
+class SerialModem;
+} // namespace tavrel::gsm
+namespace tavrel::sms {
+class DeliveryChannel;
+}
 
 namespace tavrel::ui {
 
@@ -27,6 +37,7 @@ class TForm36;
 class TForm38;
 class TForm5;
 class TForm51;
+class TForm24;
 
 class TForm1 : public QMainWindow
 {
@@ -73,10 +84,33 @@ public:
     // "Журнал учеников": the register, opened maximized.
     void uch();
 
+    // The modem channel: connects when the port is closed, disconnects when it is open; panel 1
+    // tells the outcome.
+    void onmodem();
+    // The modem button: the connecting mark, the gateway button released, then the toggle.
+    void ToolButton3Click();
+    // The requests button: the inbox timer runs while it is pressed and the modem is on.
+    void ToolButton16Click();
+    // Timer1: asks the modem for unread messages while the port is open.
+    void Timer1Timer();
+    // A message listed by the modem: a parent's "ДЗ" gets a window with the homework of today.
+    void vidat(const QString& pdu);
+    // Whether the modem button is pressed: the modem channel is on.
+    bool modemConnected() const;
+    QIODevice* modemPort() const;
+    gsm::SerialModem& modem() const { return *m_modem; }
+    // The modem as the send journal's channel; one for the run, so the concatenation reference
+    // keeps counting from one report to the next.
+    sms::DeliveryChannel* modemChannel();
+    QTimer* inboxTimer() const { return m_inboxTimer; }
+    TForm24* modemSettingsWindow() const { return m_modemSettings; }
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void setUpModem();
+    void connectOnActivation();
     struct ItemSpec;
     void buildMenus();
     void buildToolBar();
@@ -101,6 +135,10 @@ private:
     TForm26* m_security = nullptr;
     TForm36* m_format = nullptr;
     TForm51* m_parameters = nullptr;
+    gsm::SerialModem* m_modem = nullptr;
+    std::unique_ptr<gsm::ModemChannel> m_modemChannel;
+    TForm24* m_modemSettings = nullptr;
+    QTimer* m_inboxTimer = nullptr;
     TForm5* m_pupilEditor = nullptr;
     TForm38* m_transfer = nullptr;
 };
