@@ -3,6 +3,7 @@
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
 #include "ui/app_context.h"
+#include "ui/homework/homework_windows.h"
 #include "ui/grades/grade_windows.h"
 #include "ui/messages/message_windows.h"
 #include "ui/pupils/pupil_editor.h"
@@ -11,6 +12,7 @@
 #include "ui/refs/carriers_window.h"
 #include "ui/refs/record_pupil_picker.h"
 #include "ui/refs/reference_windows.h"
+#include "ui/schedule/timetable_window.h"
 #include "ui/gsm/modem_settings_window.h"
 #include "ui/sms/format_window.h"
 #include "ui/security/security_window.h"
@@ -67,6 +69,7 @@ TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ct
     setCentralWidget(m_mdi);
 
     m_refs = std::make_unique<ReferenceWindows>(ctx, this);
+    m_homework = std::make_unique<HomeworkWindows>(ctx, *m_refs, this);
     m_security = new TForm26(ctx, this);
     m_parameters = new TForm51(ctx, this);
     setUpModem();
@@ -114,7 +117,7 @@ void TForm1::buildMenus()
         {u"Журналы", u"Журнал учеников", "N22", "gu", [](TForm1* w) { w->uch(); }},
         {u"Журналы", u"Журнал оценок", "N23", "goo", {}},
         {u"Журналы", u"Журнал оплаты", "N24", "gp", {}},
-        {u"Журналы", u"Расписание занятий", "N25", "rz", {}},
+        {u"Журналы", u"Расписание занятий", "N25", "rz", [](TForm1* w) { w->openTimetable(); }},
         {u"Журналы", u"Журнал отправки", "N35", "otp", {}},
         {u"Оплата услуг", u"Оплачено", "N28", "", {}},
         {u"Оплата услуг", u"Срок истёк", "N29", "", {}},
@@ -269,6 +272,14 @@ void TForm1::uch()
 {
     QMdiSubWindow* sub =
         openJournal(QStringLiteral("Form4"), [this] { return new TForm4(m_ctx, *this); });
+    sub->showMaximized();
+}
+
+void TForm1::openTimetable()
+{
+    QMdiSubWindow* sub = openJournal(QStringLiteral("Form28"), [this] {
+        return new TForm28(m_ctx, referencePickers(*m_refs));
+    });
     sub->showMaximized();
 }
 

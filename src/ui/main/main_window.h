@@ -31,6 +31,7 @@ namespace tavrel::ui {
 struct AppContext;
 class GradeWindows;
 class MessageWindows;
+class HomeworkWindows;
 class ReferenceWindows;
 class TForm26;
 class TForm36;
@@ -78,11 +79,14 @@ public:
     TForm5* pupilEditor() const { return m_pupilEditor; }
     TForm38* transferDialog() const { return m_transfer; }
     ReferenceWindows& references() const { return *m_refs; }
+    HomeworkWindows& homework() const { return *m_homework; }
     GradeWindows& grades() const { return *m_grades; }
     MessageWindows& messages() const { return *m_messages; }
 
     // "Журнал учеников": the register, opened maximized.
     void uch();
+    // "Расписание занятий": the timetable, opened maximized.
+    void openTimetable();
 
     // The modem channel: connects when the port is closed, disconnects when it is open; panel 1
     // tells the outcome.
@@ -130,6 +134,7 @@ private:
     RightsBinder m_rights;
 
     std::unique_ptr<ReferenceWindows> m_refs;
+    std::unique_ptr<HomeworkWindows> m_homework;
     std::unique_ptr<GradeWindows> m_grades;
     std::unique_ptr<MessageWindows> m_messages;
     TForm26* m_security = nullptr;

@@ -11,6 +11,9 @@
 #include "ui/grades/grade_dialog.h"
 #include "ui/grades/grade_view.h"
 #include "ui/grades/grade_windows.h"
+#include "ui/homework/homework_dialog.h"
+#include "ui/homework/homework_view.h"
+#include "ui/homework/homework_windows.h"
 #include "ui/main/main_window.h"
 #include "ui/messages/message_dialog.h"
 #include "ui/messages/message_view.h"
@@ -62,10 +65,10 @@ const ButtonSpec kButtons[] = {
     {u"Инвертировать выделение", "", &TForm4::invertSelection, QStyle::SP_BrowserReload},
     {u"Новая оценка", "gu4", &TForm4::newGrade, QStyle::SP_DialogApplyButton},
     {u"Новое сообщение/Расписание", "gu5", &TForm4::newMessage, QStyle::SP_MessageBoxInformation},
-    {u"Новое домашнее задание", "gu6", nullptr, QStyle::SP_FileDialogNewFolder},
+    {u"Новое домашнее задание", "gu6", &TForm4::newHomework, QStyle::SP_FileDialogNewFolder},
     {u"Просмотр оценок", "gu7", &TForm4::viewGrades, QStyle::SP_FileDialogContentsView},
     {u"Просмотр сообщений", "gu8", &TForm4::viewMessages, QStyle::SP_FileDialogInfoView},
-    {u"Просмотр домашнего задания", "gu9", nullptr, QStyle::SP_FileDialogListView},
+    {u"Просмотр домашнего задания", "gu9", &TForm4::viewHomework, QStyle::SP_FileDialogListView},
     {u"Распечатать список учеников", "gu10", &TForm4::printList, QStyle::SP_DialogSaveButton},
     {u"Сохранить в Excel", "gu11", nullptr, QStyle::SP_DriveFDIcon},
     {u"Загрузить из Excel", "gu12", nullptr, QStyle::SP_DialogOpenButton},
@@ -408,6 +411,45 @@ QList<print::PupilListLine> TForm4::printLines()
 void TForm4::printList()
 {
     print::showPrintPreview(print::pupilListReport(printLines()), this);
+}
+
+QList<qint64> TForm4::listedKeys()
+{
+    fetchAll();
+    QList<qint64> keys;
+    keys.reserve(m_model->rowCount());
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        keys << m_model->data(m_model->index(r, 0)).toLongLong();
+    return keys;
+}
+
+// The current pupil as stored now; nothing on an empty list.
+std::optional<records::RecordSource> TForm4::currentPupil()
+{
+    const qint64 key = currentKey();
+    if (key <= 0)
+        return std::nullopt;
+    QString error;
+    auto pupil = records::loadRecordSource(m_ctx.db, key, &error);
+    if (!pupil && !error.isEmpty())
+        m_ctx.asker.inform(error);
+    return pupil;
+}
+
+void TForm4::newHomework()
+{
+    const auto pupil = currentPupil();
+    if (!pupil)
+        return;
+    TForm15& dialog = m_main.homework().dialog();
+    dialog.start({*pupil, m_klass->currentText(), [this] { return listedKeys(); }, selectedKeys()});
+    dialog.exec();
+}
+
+void TForm4::viewHomework()
+{
+    if (const auto pupil = currentPupil())
+        m_main.homework().view().showFor(*pupil);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // TForm4: the pupil register, the main working journal.
 
 #include "core/pupils/register_query.h"
+#include "core/records/record_source.h"
 #include "ui/security/rights_binder.h"
 #include "ui/print/pupil_list_report.h"
 #include "ui/widgets/journal_window.h"
@@ -48,6 +49,8 @@ public:
     void newMessage();
     void viewGrades();
     void viewMessages();
+    void newHomework();  // "Новое домашнее задание"
+    void viewHomework(); // "Просмотр домашнего задания"
     QList<print::PupilListLine> printLines();
 
     QAction* action(const QString& hint) const;
@@ -62,6 +65,9 @@ public:
     QString currentValue(const QString& column) const;
     // Keys of the selected rows, in list order.
     QList<qint64> selectedKeys() const;
+    // Keys of every row of the list, in list order.
+    QList<qint64> listedKeys();
+    std::optional<records::RecordSource> currentPupil();
     // The selector texts, empty for "Все".
     QString chosenClass() const;
     QString chosenSchool() const;

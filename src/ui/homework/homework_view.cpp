@@ -1,0 +1,79 @@
+#include "homework_view.h"
+
+#include "homework_report.h"
+
+#include "ui/app_context.h"
+#include "ui/print/report_output.h"
+
+#include <QDateEdit>
+
+namespace tavrel::ui {
+
+TForm16::TForm16(AppContext& ctx, QWidget* parent)
+    : RecordView(ctx, records::RecordTable::DZ, QStringLiteral(" Просмотр домашнего задания"),
+                 {{QStringLiteral("Дата")},
+                  {QStringLiteral("Пред.")},
+                  {QStringLiteral("Домашнее задание")},
+                  {QStringLiteral("Отп."), false, true}},
+                 parent)
+{
+    setObjectName(QStringLiteral("Form16"));
+    addTool(
+        QStringLiteral("Удалить"), [this] { deleteCurrent(); }, QStyle::SP_TrashIcon);
+    addTool(
+        QStringLiteral("Удалить такое дз у всех"), [this] { deleteForEveryone(); },
+        QStyle::SP_DialogDiscardButton);
+    addTool(
+        QStringLiteral("Печать домашнего задания"), [this] { printHomework(); },
+        QStyle::SP_FileDialogContentsView);
+    addTool(
+        QStringLiteral("Выделить всё"), [this] { setAllSent(true); }, QStyle::SP_DialogApplyButton);
+    addTool(
+        QStringLiteral("Убрать всё"), [this] { setAllSent(false); }, QStyle::SP_DialogResetButton);
+    finishToolBar();
+}
+
+int TForm16::showFor(const records::RecordSource& pupil)
+{
+    start(pupil);
+    return exec();
+}
+
+std::optional<QList<RecordView::Line>> TForm16::load(QString* error)
+{
+    const auto entries =
+        homework::load(m_ctx.db, pupil().ssil, fromDate()->date(), toDate()->date(), error);
+    m_entries = entries.value_or(QList<homework::Entry>());
+    if (!entries)
+        return std::nullopt;
+    QList<Line> lines;
+    for (const homework::Entry& e : m_entries)
+        lines.append({e.key, {e.date, e.shortName, e.task, e.sent}});
+    return lines;
+}
+
+// Only that date: the same task set on other days stays.
+void TForm16::deleteForEveryone()
+{
+    const int row = currentRow();
+    if (row < 0 || !m_ctx.asker.confirm(QStringLiteral("Удалить такое сообщение у всех?")))
+        return;
+    QString error;
+    const homework::Entry& e = m_entries.at(row);
+    if (!homework::removeEverywhere(m_ctx.db, e.task, e.date, &error))
+        m_ctx.asker.inform(error);
+    Obnov();
+}
+
+print::BandedReport TForm16::report() const
+{
+    return print::homeworkReport(pupil().fullName(), fromDate()->date(), toDate()->date(),
+                                 m_entries);
+}
+
+void TForm16::printHomework()
+{
+    print::showPrintPreview(report(), this);
+}
+
+} // namespace tavrel::ui
