@@ -1,0 +1,31 @@
+#pragma once
+// The pupil a grade, message or homework is entered for, as the opener's current row holds it.
+
+#include <QString>
+
+#include <optional>
+
+namespace tavrel::db {
+class Database;
+}
+
+namespace tavrel::records {
+
+struct RecordSource
+{
+    qint64 ssil = 0; // Ucheniki.Schet
+    QString fam;
+    QString ima;
+    QString otch; // null when the pupil has no patronymic
+    QString klass;
+    QString scho;
+
+    // Surname, blank, first name, blank, and the patronymic when there is one.
+    QString fullName() const { return fam + u' ' + ima + u' ' + otch; }
+};
+
+// The pupil as stored now; nothing for a key that is gone (with *error set when the store failed).
+std::optional<RecordSource> loadRecordSource(const db::Database& db, qint64 pupilKey,
+                                             QString* error = nullptr);
+
+} // namespace tavrel::records

@@ -1,0 +1,29 @@
+#include "grade_windows.h"
+
+#include "grade_dialog.h"
+#include "grade_view.h"
+
+namespace tavrel::ui {
+
+GradeWindows::GradeWindows(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
+    : m_dialog(new TForm11(ctx, refs, parent)), m_view(new TViewForm(ctx, parent))
+{
+}
+
+GradeWindows::~GradeWindows()
+{
+    delete m_dialog;
+    delete m_view;
+}
+
+TForm11& GradeWindows::dialog() const
+{
+    return *m_dialog;
+}
+
+TViewForm& GradeWindows::view() const
+{
+    return *m_view;
+}
+
+} // namespace tavrel::ui

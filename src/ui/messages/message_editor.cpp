@@ -1,0 +1,46 @@
+#include "message_editor.h"
+
+#include "core/messages/message_text.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavrel::ui {
+
+TForm48::TForm48(QWidget* parent)
+    : QDialog(parent), m_date(new QDateEdit(this)), m_text(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("Form48"));
+    setWindowTitle(QStringLiteral(" Редактирование сообщения"));
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Дата сообщения:"), this));
+    layout->addWidget(m_date);
+    layout->addWidget(new QLabel(QStringLiteral("Сообщение:"), this));
+    layout->addWidget(m_text, 1);
+    layout->addWidget(buttons);
+    resize(420, 300);
+}
+
+bool TForm48::edit(QDate& date, QString& text)
+{
+    m_date->setDate(date);
+    m_text->setPlainText(messages::editorText(text));
+    if (exec() != QDialog::Accepted)
+        return false;
+    date = m_date->date();
+    text = messages::storedText(m_text->toPlainText());
+    return true;
+}
+
+} // namespace tavrel::ui

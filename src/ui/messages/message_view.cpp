@@ -1,0 +1,95 @@
+#include "message_view.h"
+
+#include "message_editor.h"
+#include "message_report.h"
+
+#include "core/messages/message_text.h"
+#include "ui/app_context.h"
+#include "ui/print/report_output.h"
+
+#include <QDateEdit>
+
+namespace tavrel::ui {
+
+TViewMessForm::TViewMessForm(AppContext& ctx, QWidget* parent)
+    : RecordView(ctx, records::RecordTable::Mess, QStringLiteral(" Просмотр сообщений"),
+                 {{QStringLiteral("Дата")},
+                  {QStringLiteral("Сообщение")},
+                  {QStringLiteral("Отпр."), false, true}},
+                 parent),
+      m_editor(new TForm48(this))
+{
+    setObjectName(QStringLiteral("ViewMessForm"));
+    addTool(
+        QStringLiteral("Удалить"), [this] { deleteCurrent(); }, QStyle::SP_TrashIcon);
+    addTool(
+        QStringLiteral("Удалить такое сообщение у всех"), [this] { deleteForEveryone(); },
+        QStyle::SP_DialogDiscardButton);
+    addTool(
+        QStringLiteral("Изменить"), [this] { changeCurrent(); }, QStyle::SP_FileDialogDetailedView);
+    addTool(
+        QStringLiteral("Печать сообщений"), [this] { printMessages(); },
+        QStyle::SP_FileDialogContentsView);
+    addTool(
+        QStringLiteral("Выделить всё"), [this] { setAllSent(true); }, QStyle::SP_DialogApplyButton);
+    addTool(
+        QStringLiteral("Убрать всё"), [this] { setAllSent(false); }, QStyle::SP_DialogResetButton);
+    finishToolBar();
+}
+
+int TViewMessForm::showFor(const records::RecordSource& pupil)
+{
+    start(pupil);
+    return exec();
+}
+
+std::optional<QList<RecordView::Line>> TViewMessForm::load(QString* error)
+{
+    std::optional<QList<messages::MessageRow>> rows =
+        messages::loadMessages(m_ctx.db, pupil().ssil, fromDate()->date(), toDate()->date(), error);
+    m_rows = rows.value_or(QList<messages::MessageRow>());
+    if (!rows)
+        return std::nullopt;
+    QList<Line> lines;
+    for (const messages::MessageRow& m : m_rows)
+        lines.append({m.key, {m.data, messages::editorText(m.mess), m.otp}});
+    return lines;
+}
+
+void TViewMessForm::deleteForEveryone()
+{
+    const int row = currentRow();
+    if (row < 0 || !m_ctx.asker.confirm(QStringLiteral("Удалить такое сообщение у всех?")))
+        return;
+    QString error;
+    if (!messages::removeSameText(m_ctx.db, m_rows.at(row).mess, &error))
+        m_ctx.asker.inform(error);
+    Obnov();
+}
+
+void TViewMessForm::changeCurrent()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    QDate date = m_rows.at(row).data;
+    QString text = m_rows.at(row).mess;
+    if (!m_editor->edit(date, text))
+        return;
+    QString error;
+    if (!messages::updateMessage(m_ctx.db, m_rows.at(row).key, date, text, &error))
+        m_ctx.asker.inform(error);
+    Obnov();
+}
+
+print::BandedReport TViewMessForm::report() const
+{
+    return print::messageReport(pupil().fullName(), fromDate()->date(), toDate()->date(), m_rows);
+}
+
+void TViewMessForm::printMessages()
+{
+    print::showPrintPreview(report(), this);
+}
+
+} // namespace tavrel::ui

@@ -1,0 +1,41 @@
+#pragma once
+// TViewMessForm, " Просмотр сообщений": one pupil's messages in a period, flagged as sent or
+// not, changed, deleted for this pupil or for everyone, and printed.
+
+#include "core/messages/message_store.h"
+#include "ui/print/banded_report.h"
+#include "ui/widgets/record_view.h"
+
+namespace tavrel::ui {
+
+class TForm48;
+
+class TViewMessForm : public RecordView
+{
+    Q_OBJECT
+
+public:
+    enum Column { Data, Mess, Otp };
+
+    explicit TViewMessForm(AppContext& ctx, QWidget* parent = nullptr);
+
+    // Opened for the register's current pupil on the current week; the dialog's result.
+    int showFor(const records::RecordSource& pupil);
+
+    const QList<messages::MessageRow>& messageRows() const { return m_rows; }
+    TForm48& editor() const { return *m_editor; }
+    print::BandedReport report() const;
+
+    void deleteForEveryone(); // "Удалить такое сообщение у всех"
+    void changeCurrent();     // "Изменить"
+    void printMessages();     // "Печать сообщений"
+
+protected:
+    std::optional<QList<Line>> load(QString* error) override;
+
+private:
+    QList<messages::MessageRow> m_rows;
+    TForm48* m_editor;
+};
+
+} // namespace tavrel::ui

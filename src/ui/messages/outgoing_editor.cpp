@@ -1,0 +1,121 @@
+#include "outgoing_editor.h"
+
+#include "core/messages/message_text.h"
+#include "core/sms/composition.h"
+#include "core/sms/outgoing_text.h"
+#include "ui/app_context.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace tavrel::ui {
+
+TForm47::TForm47(AppContext& ctx, std::function<void(const QString&)> showSmsTotal, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_showSmsTotal(std::move(showSmsTotal)),
+      m_text(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("Form47"));
+    setWindowTitle(QStringLiteral(" Просмотр сообщения"));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        m_panels << new QLabel(this);
+        status->addWidget(m_panels.back(), i % 2 ? 1 : 0);
+    }
+    m_panels[0]->setText(QStringLiteral("Символов"));
+    m_panels[2]->setText(QStringLiteral("СМС"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(buttons);
+    layout->addWidget(status);
+    resize(460, 320);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &TForm47::textChanged);
+}
+
+QStringList TForm47::panels() const
+{
+    QStringList out;
+    for (const QLabel* l : m_panels)
+        out << l->text();
+    return out;
+}
+
+int TForm47::parts() const
+{
+    return sms::editedSmsParts(messages::storedText(m_text->toPlainText()), m_transliterated);
+}
+
+void TForm47::textChanged()
+{
+    if (!m_loading)
+        m_changed = true;
+    m_panels[1]->setText(QString::number(messages::storedText(m_text->toPlainText()).size()));
+    m_panels[3]->setText(QString::number(parts()));
+}
+
+bool TForm47::load(qint64 otchKey)
+{
+    QString error;
+    const std::optional<sms::OutgoingRow> row = sms::loadOutgoingRow(m_ctx.db, otchKey, &error);
+    if (!row) {
+        if (!error.isEmpty())
+            m_ctx.asker.inform(error);
+        return false;
+    }
+    m_key = otchKey;
+    m_transliterated = row->tr;
+    m_oldCol = row->col;
+    m_loading = true;
+    m_text->setPlainText(messages::editorText(row->mess));
+    m_loading = false;
+    m_changed = false;
+    textChanged();
+    m_changed = false;
+    return true;
+}
+
+bool TForm47::save(int* runSmsTotal)
+{
+    if (!m_changed)
+        return false;
+    const int newCol = parts();
+    QString error;
+    if (!sms::replaceOutgoingText(m_ctx.db, m_key, messages::storedText(m_text->toPlainText()),
+                                  newCol, &error)) {
+        m_ctx.asker.inform(error);
+        return false;
+    }
+    m_changed = false;
+    if (runSmsTotal) {
+        *runSmsTotal += newCol - m_oldCol.value_or(0);
+        if (m_showSmsTotal)
+            m_showSmsTotal(sms::smsTotalText(*runSmsTotal));
+    }
+    m_oldCol = newCol;
+    return true;
+}
+
+bool TForm47::editRow(qint64 otchKey, int* runSmsTotal)
+{
+    if (!load(otchKey))
+        return false;
+    while (exec() == QDialog::Accepted) {
+        if (!m_changed)
+            return false;
+        if (save(runSmsTotal))
+            return true;
+        // A refused store was explained; the text stays in the editor for another try.
+    }
+    return false;
+}
+
+} // namespace tavrel::ui

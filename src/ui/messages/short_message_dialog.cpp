@@ -1,0 +1,69 @@
+#include "short_message_dialog.h"
+
+#include "core/messages/message_text.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace tavrel::ui {
+
+TForm35::TForm35(QWidget* parent)
+    : QDialog(parent), m_text(new QPlainTextEdit(this)), m_remaining(new QLabel(this))
+{
+    setObjectName(QStringLiteral("Form35"));
+    setWindowTitle(QStringLiteral(" Ввод сообщения"));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    status->addWidget(m_remaining, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(buttons);
+    layout->addWidget(status);
+    resize(360, 200);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &TForm35::textChanged);
+    textChanged();
+}
+
+std::optional<QString> TForm35::ask()
+{
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return text();
+}
+
+QString TForm35::text() const
+{
+    return messages::storedText(m_text->toPlainText());
+}
+
+QString TForm35::remainingText() const
+{
+    return m_remaining->text();
+}
+
+// A paste may bring more than one character at once, so every text past the limit is cut, not
+// only one that has just grown to 71.
+void TForm35::textChanged()
+{
+    if (m_cutting)
+        return;
+    const QString shown = m_text->toPlainText();
+    if (shown.size() > messages::kShortMessageLimit) {
+        m_cutting = true;
+        m_text->setPlainText(messages::shortMessage(shown));
+        m_cutting = false;
+        m_text->moveCursor(QTextCursor::End);
+    }
+    m_remaining->setText(messages::remainingPanel(m_text->toPlainText()));
+}
+
+} // namespace tavrel::ui
