@@ -2,7 +2,10 @@
 
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
+#include "io/gateway/gateway_channel.h"
 #include "ui/app_context.h"
+#include "ui/gateway/gateway_account_window.h"
+#include "ui/mail/mailbox_window.h"
 #include "ui/homework/homework_windows.h"
 #include "ui/grades/grade_windows.h"
 #include "ui/messages/message_windows.h"
@@ -72,6 +75,8 @@ TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ct
     m_homework = std::make_unique<HomeworkWindows>(ctx, *m_refs, this);
     m_security = new TForm26(ctx, this);
     m_parameters = new TForm51(ctx, this);
+    m_gatewayAccount = new TForm41(ctx, this);
+    m_mailbox = new TForm8(ctx, this);
     setUpModem();
     m_format = new TForm36(ctx, this);
     m_pupilEditor = new TForm5(
@@ -131,11 +136,11 @@ void TForm1::buildMenus()
          [](TForm1* w) { w->m_refs->openTemplates(); }},
         {u"Справочники", u"Школы", "N36", "op2", [](TForm1* w) { w->m_refs->openSchools(); }},
         {u"Справочники", u"Учителя", "N39", "", [](TForm1* w) { w->m_refs->openTeachers(); }},
-        {u"Настройка", u"E-mail", "N19", "ot", {}},
+        {u"Настройка", u"E-mail", "N19", "ot", dialog(&TForm1::m_mailbox)},
         {u"Настройка", u"GSM", "N21", "sot", dialog(&TForm1::m_modemSettings)},
         {u"Настройка", u"Безопасность", "tpjgfcyjcnm1", "bez", dialog(&TForm1::m_security)},
         {u"Настройка", u"Формат сообщения", "N31", "", dialog(&TForm1::m_format)},
-        {u"Настройка", u"Шлюз", "N34", "", {}},
+        {u"Настройка", u"Шлюз", "N34", "", dialog(&TForm1::m_gatewayAccount)},
         {u"Настройка", u"Переход на следующий учёбный год", "N37", "psg", {}},
         {u"Настройка", u"Параметры", "N38", "", dialog(&TForm1::m_parameters)},
         {u"Архивация", u"Сформировать копию базы", "N18", "safe", {}},
@@ -188,7 +193,8 @@ void TForm1::buildToolBar()
     const ItemSpec channels[] = {
         {u"", u"Включить/отключить модем", "ToolButton3", "sot",
          [](TForm1* w) { w->ToolButton3Click(); }, true},
-        {u"", u"Подключить шлюз", "ToolButton14", "", {}, true},
+        {u"", u"Подключить шлюз", "ToolButton14", "",
+         [](TForm1* w) { w->ToolButton14Click(); }, true},
         {u"", u"Запросы", "ToolButton16", "", [](TForm1* w) { w->ToolButton16Click(); }, true},
     };
     const QStyle::StandardPixmap channelIcons[] = {QStyle::SP_DriveNetIcon, QStyle::SP_DriveCDIcon,

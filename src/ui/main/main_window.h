@@ -26,6 +26,10 @@ namespace tavrel::sms {
 class DeliveryChannel;
 }
 
+namespace tavrel::io {
+class GatewayChannel;
+}
+
 namespace tavrel::ui {
 
 struct AppContext;
@@ -38,6 +42,8 @@ class TForm36;
 class TForm38;
 class TForm5;
 class TForm51;
+class TForm41;
+class TForm8;
 class TForm24;
 
 class TForm1 : public QMainWindow
@@ -85,6 +91,23 @@ public:
 
     // "Журнал учеников": the register, opened maximized.
     void uch();
+
+    // The gateway button: pressed, it switches the modem off and asks the balance; released,
+    // it empties panel 1.
+    void ToolButton14Click();
+    // Asks the gateway for the balance and shows it in panel 1; a failure releases the button.
+    void BalSoap();
+    // Panel 1 after a balance query; nothing means it failed, which releases the gateway button.
+    void showGatewayBalance(const std::optional<QString>& balance);
+    // Whether the gateway button is pressed: the gateway channel is on.
+    bool gatewayConnected() const;
+    // The gateway as the send journal's channel, made from the account as the settings say now;
+    // after every text it puts the balance into panel 1.
+    sms::DeliveryChannel* gatewayChannel();
+    // A mail channel from the mailbox settings, for one delivery loop.
+    std::unique_ptr<sms::DeliveryChannel> openMailChannel();
+    TForm41* gatewayAccountWindow() const { return m_gatewayAccount; }
+    TForm8* mailboxWindow() const { return m_mailbox; }
     // "Расписание занятий": the timetable, opened maximized.
     void openTimetable();
 
@@ -146,6 +169,9 @@ private:
     QTimer* m_inboxTimer = nullptr;
     TForm5* m_pupilEditor = nullptr;
     TForm38* m_transfer = nullptr;
+    TForm41* m_gatewayAccount = nullptr;
+    TForm8* m_mailbox = nullptr;
+    std::unique_ptr<io::GatewayChannel> m_gatewayChannel;
 };
 
 } // namespace tavrel::ui
