@@ -63,6 +63,7 @@ const QList<Command>& commands()
         registerStoreCommands(l);
         registerPduCommands(l);
         registerComposeCommands(l);
+        registerDeliveryCommands(l);
         return l;
     }();
     return list;

@@ -81,6 +81,7 @@ const QList<Command>& commands();
 void registerStoreCommands(QList<Command>& list);
 void registerPduCommands(QList<Command>& list);
 void registerComposeCommands(QList<Command>& list);
+void registerDeliveryCommands(QList<Command>& list);
 
 // With user control on and users present, checks the --user login with the password (from
 // `password`, else $TAVREL_PASSWORD, else asked on the terminal) and the command's right.

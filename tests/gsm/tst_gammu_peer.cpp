@@ -3,27 +3,18 @@
 
 #include "gsm/concatenation.h"
 
+#include "support/gammu_peer.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
 #include <QtTest>
 
 using namespace tavrel::gsm;
+using tavrel::test::decodeWithGammu;
 
 namespace {
-
-// Debian's python3-gammu belongs to this interpreter, whatever python3 comes first on PATH.
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-QJsonArray decodeWithGammu(const QStringList& pdus)
-{
-    QProcess p;
-    p.start(kPython, QStringList{QStringLiteral(GAMMU_DECODE_SCRIPT)} + pdus);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        qWarning().noquote() << "python-gammu failed:" << p.readAllStandardError();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
 
 } // namespace
 

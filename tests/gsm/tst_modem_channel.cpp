@@ -8,12 +8,14 @@
 
 #include "core/sms/message_format.h"
 
+#include "support/gammu_peer.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace tavrel;
@@ -24,23 +26,8 @@ namespace {
 const QString kNumber = QStringLiteral("+70001112233");
 const gsm::ModemTimeouts kShortWaits{1500, 1500};
 
-QStringList loggedPdus(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-// Debian's python3-gammu belongs to this interpreter, whatever python3 comes first on PATH.
-QJsonArray decodeWithGammu(const QStringList& pdus)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{GAMMU_DECODE_SCRIPT} + pdus);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning().noquote() << "python-gammu failed:" << p.readAllStandardError();
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-}
+using test::decodeWithGammu;
+using test::loggedPdus;
 
 QString cyrillic(qsizetype length)
 {

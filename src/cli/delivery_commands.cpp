@@ -1,0 +1,315 @@
+// send, balance and inbox: the send journal's delivery loop, the gateway's balance and the
+// modem's homework requests, for scripts and scheduled sending.
+
+#include "cli.h"
+
+#include "core/db/database.h"
+#include "core/security/secret_store.h"
+#include "core/settings/settings.h"
+#include "core/sms/delivery.h"
+#include "gsm/homework_inbox.h"
+#include "gsm/modem_channel.h"
+#include "gsm/serial_modem.h"
+#include "io/gateway/gateway_account.h"
+#include "io/gateway/gateway_channel.h"
+#include "io/mail/mail_channel.h"
+#include "io/mail/mailbox.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMap>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace tavrel::cli {
+namespace {
+
+const QString kSendJournalRight = QStringLiteral("otp");
+const QString kModem = QStringLiteral("modem");
+const QString kGateway = QStringLiteral("gateway");
+
+int wrongUsage(Context& ctx, const QString& message)
+{
+    ctx.err << message << Qt::endl;
+    return WrongUsage;
+}
+
+// A date option, or `fallback` when it is absent; invalid after a usage message.
+QDate dateArgument(Context& ctx, const QMap<QString, QString>& args, const QString& name,
+                   const QDate& fallback)
+{
+    if (!args.contains(name))
+        return fallback;
+    const QDate d = parseDateArgument(args.value(name));
+    if (!d.isValid())
+        wrongUsage(ctx, QStringLiteral("Неверная дата --%1: %2. Пишите дд.мм.гггг, today или "
+                                       "tomorrow.")
+                            .arg(name, args.value(name)));
+    return d;
+}
+
+// "--rows 1,3": row numbers of the list as `outbox` prints it, from 1; nothing after a usage
+// message.
+std::optional<QList<int>> rowNumbers(Context& ctx, const QString& text, qsizetype rowCount)
+{
+    QList<int> rows;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > rowCount) {
+            wrongUsage(ctx, QStringLiteral("Неверный номер строки в --rows: %1 (в списке строк: "
+                                           "%2).")
+                                .arg(part.trimmed())
+                                .arg(rowCount));
+            return std::nullopt;
+        }
+        if (!rows.contains(n - 1))
+            rows << n - 1;
+    }
+    if (rows.isEmpty()) {
+        wrongUsage(ctx, QStringLiteral("Не указаны строки --rows."));
+        return std::nullopt;
+    }
+    return rows;
+}
+
+// The modem waits, shortened by --wait for scripts that would rather fail fast.
+std::optional<gsm::ModemTimeouts> modemTimeouts(Context& ctx, const QMap<QString, QString>& args)
+{
+    gsm::ModemTimeouts t;
+    if (!args.contains(QStringLiteral("wait")))
+        return t;
+    bool ok = false;
+    const int seconds = args.value(QStringLiteral("wait")).toInt(&ok);
+    if (!ok || seconds < 1 || seconds > 600) {
+        wrongUsage(ctx, QStringLiteral("--wait: число секунд от 1 до 600."));
+        return std::nullopt;
+    }
+    t.promptMs = std::min(t.promptMs, seconds * 1000);
+    t.answerMs = seconds * 1000;
+    return t;
+}
+
+// The modem on --port, in PDU mode; null after a printed failure.
+std::unique_ptr<gsm::SerialModem> openModem(Context& ctx, const QMap<QString, QString>& args)
+{
+    const QString port = args.value(QStringLiteral("port"));
+    if (port.isEmpty()) {
+        wrongUsage(ctx, QStringLiteral("Не указан порт модема: --port УСТРОЙСТВО."));
+        return nullptr;
+    }
+    const std::optional<gsm::ModemTimeouts> timeouts = modemTimeouts(ctx, args);
+    if (!timeouts)
+        return nullptr;
+    auto modem = std::make_unique<gsm::SerialModem>();
+    modem->link().setTimeouts(*timeouts);
+    QString error;
+    if (!modem->open(port, &error)) {
+        ctx.fail(gsm::kModemConnectFailed.trimmed() + QStringLiteral(": ") + error);
+        return nullptr;
+    }
+    return modem;
+}
+
+QString rowLine(int number, const sms::OutgoingRow& r, const QString& verdict)
+{
+    return QStringLiteral("%1. %2 %3 %4 %5: %6")
+        .arg(number)
+        .arg(r.klass, r.fam, r.ima, r.tel, verdict);
+}
+
+int runSend(Context& ctx, const QMap<QString, QString>& args)
+{
+    const QString channel = args.value(QStringLiteral("channel"));
+    if (channel != kModem && channel != kGateway)
+        return wrongUsage(ctx, QStringLiteral("Укажите канал: --channel modem --port УСТРОЙСТВО "
+                                              "или --channel gateway."));
+    if (channel == kGateway && args.contains(QStringLiteral("port")))
+        return wrongUsage(ctx, QStringLiteral("--port нужен только для --channel modem."));
+    const QDate from = dateArgument(ctx, args, QStringLiteral("from"), QDate::currentDate());
+    const QDate to = dateArgument(ctx, args, QStringLiteral("to"), QDate());
+    if (!from.isValid() || (args.contains(QStringLiteral("to")) && !to.isValid()))
+        return WrongUsage;
+
+    db::Database* store = ctx.database();
+    if (!store)
+        return Failed;
+    QString error;
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*store, &error);
+    if (!rows)
+        return ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
+
+    sms::DeliveryRequest request;
+    request.rows = *rows;
+    request.marking = {from, to, to.isValid()};
+    if (args.contains(QStringLiteral("rows"))) {
+        const std::optional<QList<int>> chosen =
+            rowNumbers(ctx, args.value(QStringLiteral("rows")), rows->size());
+        if (!chosen)
+            return WrongUsage;
+        request.selection = *chosen;
+        request.selectedOnly = true;
+    }
+
+    const settings::Settings settings(ctx.dataFolder());
+    const security::SecretStore secrets(ctx.dataFolder());
+    std::unique_ptr<gsm::SerialModem> modem;
+    std::unique_ptr<sms::DeliveryChannel> smsChannel;
+    if (channel == kModem) {
+        modem = openModem(ctx, args);
+        if (!modem)
+            return args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
+        smsChannel = std::make_unique<gsm::ModemChannel>(modem->link(), *store);
+    } else {
+        QString accountError;
+        io::GatewayAccount account = io::readGatewayAccount(settings, secrets, &accountError);
+        if (!accountError.isEmpty())
+            ctx.err << accountError << Qt::endl;
+        smsChannel = std::make_unique<io::GatewayChannel>(
+            std::move(account), [&ctx](const std::optional<QString>& balance) {
+                ctx.out << io::gatewayStatusText(balance).trimmed() << Qt::endl;
+            });
+    }
+
+    std::unique_ptr<io::MailChannel> mail;
+    sms::DeliveryChannels channels{
+        smsChannel.get(), [&]() -> sms::DeliveryChannel* {
+            if (!mail) {
+                QString mailError;
+                mail = std::make_unique<io::MailChannel>(
+                    io::readMailAccount(*store, settings, secrets, &mailError));
+                if (!mailError.isEmpty())
+                    ctx.err << mailError << Qt::endl;
+            }
+            return mail.get();
+        }};
+    sms::DeliveryHooks hooks;
+    hooks.afterRow = [&](const sms::OutgoingRow& row, const sms::SendResult& result) {
+        const int number =
+            int(std::find_if(request.rows.cbegin(), request.rows.cend(),
+                             [&](const sms::OutgoingRow& r) { return r.key == row.key; }) -
+                request.rows.cbegin()) +
+            1;
+        const QString verdict =
+            result.outcome == sms::SendOutcome::Sent
+                ? sms::kSentMark
+                : QStringLiteral("не отправлено") +
+                      (result.message.isEmpty() ? QString()
+                                                : QStringLiteral(" (") + result.message + u')');
+        ctx.out << rowLine(number, row, verdict) << Qt::endl;
+    };
+    const sms::DeliveryResult result = sms::deliver(*store, settings, request, channels, hooks);
+    if (result.end == sms::DeliveryEnd::Broken)
+        return ctx.fail(sms::deliveryEndText(result));
+    ctx.out << sms::deliveryEndText(result) << Qt::endl;
+    return Done;
+}
+
+int runBalance(Context& ctx, const QMap<QString, QString>&)
+{
+    const QString folder = ctx.dataFolder();
+    if (folder.isEmpty())
+        return Failed;
+    QString error;
+    const io::GatewayClient client(
+        io::readGatewayAccount(settings::Settings(folder), security::SecretStore(folder), &error));
+    if (!error.isEmpty())
+        ctx.err << error << Qt::endl;
+    const std::optional<QString> balance = client.creditBalance(&error);
+    if (!balance)
+        return ctx.fail(io::gatewayStatusText(balance).trimmed() + QStringLiteral(": ") + error);
+    ctx.out << io::gatewayStatusText(balance).trimmed() << Qt::endl;
+    return Done;
+}
+
+// Lets the event loop turn for `ms`, so a listing's answer can arrive.
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int runInbox(Context& ctx, const QMap<QString, QString>& args)
+{
+    int seconds = 1;
+    if (args.contains(QStringLiteral("seconds"))) {
+        bool ok = false;
+        seconds = args.value(QStringLiteral("seconds")).toInt(&ok);
+        if (!ok || seconds < 1)
+            return wrongUsage(ctx, QStringLiteral("--seconds: целое число секунд, не меньше 1."));
+    }
+    db::Database* store = ctx.database();
+    if (!store)
+        return Failed;
+    std::unique_ptr<gsm::SerialModem> modem = openModem(ctx, args);
+    if (!modem)
+        return args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
+    QElapsedTimer clock;
+    clock.start();
+    // One listing a second, as the main window's timer asks, for as long as asked.
+    for (int poll = 0; poll < seconds; ++poll) {
+        QStringList pdus;
+        QString error;
+        if (!modem->link().listInbox(&pdus, &error))
+            return ctx.fail(error);
+        for (const QString& pdu : pdus) {
+            const std::optional<gsm::HomeworkAnswer> answer =
+                gsm::answerRequest(*store, pdu, QDate::currentDate(), &error);
+            if (!error.isEmpty())
+                return ctx.fail(error);
+            if (answer)
+                ctx.out << QString(answer->text).replace(u'\r', u'\n') << "\n\n" << Qt::flush;
+        }
+        const qint64 next = (poll + 1) * 1000LL - clock.elapsed();
+        if (poll + 1 < seconds && next > 0)
+            pause(int(next));
+    }
+    return Done;
+}
+
+} // namespace
+
+void registerDeliveryCommands(QList<Command>& list)
+{
+    const Option port{QStringLiteral("port"), QStringLiteral("УСТРОЙСТВО"),
+                      QStringLiteral("последовательный порт модема, например /dev/ttyUSB0")};
+    const Option wait{QStringLiteral("wait"), QStringLiteral("СЕКУНДЫ"),
+                      QStringLiteral("сколько ждать ответа модема (по умолчанию 30 с "
+                                     "приглашения и 60 с ответа)")};
+    list << Command{
+        QStringLiteral("send"),
+        QStringLiteral("отправить ожидающие строки списка отправки, как кнопка «Отправить» "
+                       "журнала отправки; адреса e-mail - почтой"),
+        {{QStringLiteral("channel"), QStringLiteral("modem|gateway"),
+          QStringLiteral("канал отправки СМС: модем или интернет-шлюз")},
+         port,
+         wait,
+         {QStringLiteral("rows"), QStringLiteral("I,J,…"),
+          QStringLiteral("только эти строки списка (номера, как их выводит outbox), как "
+                         "«Отправить выбранным»")},
+         {QStringLiteral("from"), QStringLiteral("ДАТА"),
+          QStringLiteral("начало периода, записи которого отмечаются отправленными (по "
+                         "умолчанию сегодня)")},
+         {QStringLiteral("to"), QStringLiteral("ДАТА"),
+          QStringLiteral("конец этого периода (флажок «по»)")}},
+        runSend,
+        {},
+        kSendJournalRight};
+    list << Command{QStringLiteral("balance"),
+                    QStringLiteral("показать баланс счёта интернет-шлюза СМС"),
+                    {},
+                    runBalance};
+    list << Command{QStringLiteral("inbox"),
+                    QStringLiteral("принимать запросы «ДЗ» через модем и выводить ответы"),
+                    {port,
+                     wait,
+                     {QStringLiteral("seconds"), QStringLiteral("N"),
+                      QStringLiteral("сколько секунд опрашивать модем, раз в секунду (по "
+                                     "умолчанию 1)")}},
+                    runInbox};
+}
+
+} // namespace tavrel::cli

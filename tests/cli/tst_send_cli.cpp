@@ -1,0 +1,324 @@
+// The whole road from the store to the parent: compose, then send through the fake modem on a
+// pseudo-terminal, the gateway stub or a real SMTP server, all on 127.0.0.1, and ask the modem's
+// inbox for homework requests.
+
+#include "cli_run.h"
+#include "core/security/secret_store.h"
+#include "core/sms/delivery.h"
+#include "core/sms/school_records.h"
+#include "fakes/fake_modem_process.h"
+#include "gsm/deliver_pdu.h"
+#include "io/mail/mailbox.h"
+#include "support/fake_server.h"
+#include "support/gammu_peer.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavrel;
+
+namespace {
+
+const QStringList kWeek{"--from", "10.05.2010", "--to", "16.05.2010"};
+
+QList<QJsonObject> jsonLines(const QString& path)
+{
+    QFile file(path);
+    QList<QJsonObject> out;
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            out << QJsonDocument::fromJson(line).object();
+    return out;
+}
+
+} // namespace
+
+class SendCliTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_db.reset(); }
+
+    void modemSendsMarksAndCharges();
+    void modemFailuresLeaveRowsWaiting_data();
+    void modemFailuresLeaveRowsWaiting();
+    void gatewaySendsAndAsksTheBalanceEachTime();
+    void gatewayFaultLeavesRowsWaiting();
+    void mailGoesOverOneConnection();
+    void inboxAnswersExactRequestsOnly();
+    void wrongUsage_data();
+    void wrongUsage();
+
+private:
+    test::CliRun run(const QStringList& args)
+    {
+        return test::runCliInProcess(QStringList{"--data", m_dir->path()} + args);
+    }
+    QStringList marks() const
+    {
+        QStringList out;
+        const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+        for (const sms::OutgoingRow& r : *rows)
+            out << r.otp;
+        return out;
+    }
+    int unsent(qint64 pupil) const
+    {
+        return m_db->scalar("SELECT COUNT(*) FROM Base WHERE Otp = ? AND Ssil = ?", {false, pupil})
+            ->toInt();
+    }
+    void addPupils(int count, const QString& emailDomain = QString());
+    void pointAtGateway(const test::FakeServer& stub)
+    {
+        settings::Settings(m_dir->path())
+            .setValue("Soap", "url",
+                      QStringLiteral("http://127.0.0.1:%1/SmsService.asmx").arg(stub.port()));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<db::Database> m_db;
+    qint64 m_pupil = 0;
+};
+
+// The sample report's pupil, with a second number, in a data folder with the sample format:
+// telephone and balance on, two roubles an SMS.
+void SendCliTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QString error;
+    m_db = db::Database::open(m_dir->path(), {}, &error);
+    QVERIFY2(m_db, qPrintable(error));
+    test::exampleSettings(settings::Settings(m_dir->path()));
+    QVERIFY(sms::saveFormat(*m_db, test::exampleFormat()));
+    test::NewPupil p;
+    p.nomer2 = QStringLiteral("79007654321");
+    m_pupil = test::exampleRecords(test::SchoolRecords(*m_db), p);
+}
+
+void SendCliTest::addPupils(int count, const QString& emailDomain)
+{
+    const test::SchoolRecords school(*m_db);
+    for (int i = 0; i < count; ++i) {
+        test::NewPupil p;
+        p.fam = QStringLiteral("Ученик%1").arg(i, 2, 10, QLatin1Char('0'));
+        p.nomer = QStringLiteral("7900111%1").arg(i, 4, 10, QLatin1Char('0'));
+        if (!emailDomain.isEmpty())
+            p.email = QStringLiteral("parent%1@%2").arg(i).arg(emailDomain);
+        const qint64 key = school.pupil(p);
+        school.message(key, QDate(2010, 5, 12), QStringLiteral("Собрание в 18:00"));
+    }
+}
+
+void SendCliTest::modemSendsMarksAndCharges()
+{
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("sent.log");
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({"--log", log}, &error), qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+    QCOMPARE(rows->size(), 2);
+
+    const test::CliRun r =
+        run(QStringList{"send", "--channel", "modem", "--port", modem.path()} + kWeek);
+
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.endsWith("Отправка завершена\n"), qPrintable(r.out));
+    QCOMPARE(marks(), QStringList(2, sms::kSentMark));
+    // The main number's row marked the records and charged two parts; the second number's
+    // row did neither.
+    QCOMPARE(unsent(m_pupil), 0);
+    QCOMPARE(m_db->scalar("SELECT summa FROM Ucheniki WHERE Schet = ?", {m_pupil})->toString(),
+             "96");
+
+    // What the modem was given reads back, by an independent decoder, as the two rows.
+    const QJsonArray decoded = test::decodeWithGammu(test::loggedPdus(log));
+    // Each report of 135 characters goes as three parts of at most 66.
+    QCOMPARE(rows->first().mess.size(), 135);
+    QCOMPARE(decoded.size(), 6);
+    QMap<QString, QString> received;
+    for (const QJsonValue& v : decoded)
+        received[v["number"].toString()] += v["text"].toString();
+    for (const sms::OutgoingRow& row : *rows)
+        QCOMPARE(received.value(row.tel), row.mess);
+}
+
+void SendCliTest::modemFailuresLeaveRowsWaiting_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("+CMS ERROR: 500") << QStringList{"--fail-all"};
+    QTest::newRow("silent modem") << QStringList{"--silent"};
+}
+
+void SendCliTest::modemFailuresLeaveRowsWaiting()
+{
+    QFETCH(QStringList, options);
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start(options, &error), qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+
+    const test::CliRun r = run(
+        QStringList{"send", "--channel", "modem", "--port", modem.path(), "--wait", "1"} + kWeek);
+
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("не отправлено"), qPrintable(r.out));
+    QVERIFY(r.out.endsWith("Отправка завершена\n"));
+    QCOMPARE(marks(), QStringList(2, QString()));
+    QCOMPARE(unsent(m_pupil), 3);
+}
+
+void SendCliTest::gatewaySendsAndAsksTheBalanceEachTime()
+{
+    QTemporaryDir recordDir;
+    const QString record = recordDir.filePath("requests.jsonl");
+    test::FakeServer stub;
+    QVERIFY(stub.start("soap_gateway_stub.py", {"--record", record, "--balance", "77.00"}));
+    pointAtGateway(stub);
+    settings::Settings(m_dir->path()).setValue("Soap", "log", "school5");
+    QVERIFY(security::SecretStore(m_dir->path()).set(security::SecretStore::kSoap, "pa<ss>"));
+    m_db->run("DELETE FROM Ucheniki");
+    addPupils(10);
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+    QCOMPARE(rows->size(), 10);
+
+    const test::CliRun r = run(QStringList{"send", "--channel", "gateway"} + kWeek);
+
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.count("Шлюз подключен. Баланс: 77.00"), 10);
+    QCOMPARE(marks(), QStringList(10, sms::kSentMark));
+    const QList<QJsonObject> requests = jsonLines(record);
+    QCOMPARE(requests.size(), 20);
+    for (int i = 0; i < 20; ++i) {
+        const QJsonObject q = requests[i];
+        const QString op = i % 2 == 0 ? "SendTextMessage" : "GetCreditBalance";
+        QCOMPARE(q["operation"].toString(), op);
+        QCOMPARE(q["namespace"].toString(), "http://ws.devinosms.com");
+        QCOMPARE(q["soapaction"].toString().remove('"'), "http://ws.devinosms.com/" + op);
+        QMap<QString, QString> fields;
+        for (const QJsonValue& f : q["fields"].toArray())
+            fields[f[0].toString()] = f[1].toString();
+        QCOMPARE(fields["smsUser"], "school5");
+        QCOMPARE(fields["password"], "pa<ss>");
+        if (i % 2 == 0) {
+            QCOMPARE(fields["destinationAddress"], rows->at(i / 2).tel);
+            QCOMPARE(fields["messageData"], rows->at(i / 2).mess);
+        }
+    }
+}
+
+void SendCliTest::gatewayFaultLeavesRowsWaiting()
+{
+    QTemporaryDir recordDir;
+    test::FakeServer stub;
+    QVERIFY(stub.start("soap_gateway_stub.py",
+                       {"--record", recordDir.filePath("r.jsonl"), "--fault", "SendTextMessage"}));
+    pointAtGateway(stub);
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+
+    const test::CliRun r = run(QStringList{"send", "--channel", "gateway", "--rows", "1"} + kWeek);
+
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("1. 9А Иванов Петр 79001234567: не отправлено"), qPrintable(r.out));
+    QCOMPARE(marks(), QStringList(2, QString()));
+    QCOMPARE(unsent(m_pupil), 3);
+}
+
+void SendCliTest::mailGoesOverOneConnection()
+{
+    QTemporaryDir mailDir;
+    test::FakeServer smtp;
+    QVERIFY(smtp.start("smtp_server.py", {"--dir", mailDir.path()}));
+    test::FakeServer stub; // the SMS channel must be on, though no row goes through it
+    QVERIFY(stub.start("soap_gateway_stub.py", {"--record", mailDir.filePath("soap.jsonl")}));
+    pointAtGateway(stub);
+    const settings::Settings s(m_dir->path());
+    s.setValue("Otp", "tel", "0");
+    s.setValue("Otp", "Email", "1");
+    io::Mailbox box;
+    box.email = "school5@example.org";
+    box.smtp = QStringLiteral("127.0.0.1:%1").arg(smtp.port());
+    box.pop = "127.0.0.1";
+    box.login = "school5";
+    box.password = "secret";
+    box.tema = QStringLiteral("Успеваемость");
+    QString error;
+    QVERIFY2(io::saveMailbox(*m_db, s, security::SecretStore(m_dir->path()), box, &error),
+             qPrintable(error));
+    m_db->run("DELETE FROM Ucheniki");
+    addPupils(10, "example.org");
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+
+    const test::CliRun r = run(QStringList{"send", "--channel", "gateway"} + kWeek);
+
+    QCOMPARE(r.status, 0);
+    QCOMPARE(marks(), QStringList(10, sms::kSentMark));
+    const QList<QJsonObject> log = jsonLines(mailDir.filePath("log.jsonl"));
+    int connects = 0;
+    QStringList recipients;
+    for (const QJsonObject& e : log) {
+        connects += e["event"].toString() == "connect";
+        if (e["event"].toString() == "message")
+            recipients << e["rcpt_tos"].toArray().first().toString();
+    }
+    QCOMPARE(connects, 1);
+    QCOMPARE(recipients.size(), 10);
+    QVERIFY(recipients.contains("parent3@example.org"));
+    QVERIFY(jsonLines(mailDir.filePath("soap.jsonl")).isEmpty());
+}
+
+void SendCliTest::inboxAnswersExactRequestsOnly()
+{
+    const test::SchoolRecords school(*m_db);
+    school.homework(m_pupil, QDate::currentDate(), QStringLiteral("Физика"), QStringLiteral("§12"));
+    QTemporaryDir inboxDir;
+    QFile inbox(inboxDir.filePath("inbox.txt"));
+    QVERIFY(inbox.open(QIODevice::WriteOnly));
+    for (const char* text : {"дз", "ДЗ ", "ДЗ"})
+        inbox.write((test::deliverPdu("+79001234567", QString::fromUtf8(text)) + "\n").toLatin1());
+    inbox.close();
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({"--inbox", inbox.fileName()}, &error), qPrintable(error));
+
+    const test::CliRun r = run({"inbox", "--port", modem.path(), "--wait", "5"});
+
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    const QString day = QDate::currentDate().toString("dd.MM.yyyy");
+    QCOMPARE(r.out, "+79001234567 ДЗ " + day + "\nФизика-§12\n\n");
+}
+
+void SendCliTest::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no channel") << QStringList{"send"} << "--channel";
+    QTest::newRow("modem without a port") << QStringList{"send", "--channel", "modem"} << "--port";
+    QTest::newRow("row past the list")
+        << QStringList{"send", "--channel", "gateway", "--rows", "3"} << "--rows";
+    QTest::newRow("bad date") << QStringList{"send", "--channel", "gateway", "--from", "32.05.2010"}
+                              << "--from";
+    QTest::newRow("inbox without a port") << QStringList{"inbox"} << "--port";
+}
+
+void SendCliTest::wrongUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    const test::CliRun r = run(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(SendCliTest)
+#include "tst_send_cli.moc"
