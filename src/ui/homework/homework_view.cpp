@@ -31,6 +31,8 @@ TForm16::TForm16(AppContext& ctx, QWidget* parent)
     addTool(
         QStringLiteral("Убрать всё"), [this] { setAllSent(false); }, QStyle::SP_DialogResetButton);
     finishToolBar();
+    // Wide enough for the whole tool bar with its two dates.
+    resize(1260, 480);
 }
 
 int TForm16::showFor(const records::RecordSource& pupil)
