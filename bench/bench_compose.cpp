@@ -1,9 +1,7 @@
 // Composition of one school week on the district store (20,000 pupils, about 1,000,000 grades),
-// measured against a bare scan of the same unsent rows in the same run. The store is generated
-// once per process, or taken from $TAVREL_BENCH_DISTRICT (a data folder tavrel-synth filled with
-// --size district).
+// measured against a bare scan of the same unsent rows in the same run.
 
-#include "synth/synthetic_school.h"
+#include "district_store.h"
 
 #include "core/db/database.h"
 #include "core/settings/settings.h"
@@ -26,13 +24,6 @@ namespace {
 const QDate kMonday(2026, 12, 7);
 const QDate kToday(2026, 12, 12);
 
-struct District
-{
-    QString folder;
-    std::unique_ptr<db::Database> db;
-    QString error;
-};
-
 // A format with most of the work switched on: header, name line, dates, payment reminders,
 // balance line, e-mail copies.
 bool chooseFormat(db::Database& db, const settings::Settings& s, QString* error)
@@ -51,20 +42,12 @@ bool chooseFormat(db::Database& db, const settings::Settings& s, QString* error)
     return sms::saveFormat(db, f, error);
 }
 
-District& district()
+// The district store with the format chosen once.
+bench::District& district()
 {
-    static QTemporaryDir dir;
-    static District d = [] {
-        District out;
-        out.folder = qEnvironmentVariable("TAVREL_BENCH_DISTRICT", dir.path());
-        out.db = db::Database::open(out.folder, {}, &out.error);
-        if (!out.db)
-            return out;
-        const bool empty =
-            out.db->scalar("SELECT COUNT(*) FROM Ucheniki").value_or(0).toLongLong() == 0;
-        if ((empty &&
-             !synth::generate(*out.db, *synth::namedSize("district"), 1, nullptr, &out.error)) ||
-            !chooseFormat(*out.db, settings::Settings(out.folder), &out.error))
+    static bench::District& d = []() -> bench::District& {
+        bench::District& out = bench::districtStore();
+        if (out.db && !chooseFormat(*out.db, settings::Settings(out.folder), &out.error))
             out.db.reset();
         return out;
     }();
@@ -115,7 +98,7 @@ void resetPeak()
 
 static void BM_ComposeDistrictWeek(benchmark::State& state)
 {
-    District& d = district();
+    bench::District& d = district();
     if (!d.db) {
         state.SkipWithError(qPrintable(d.error));
         return;

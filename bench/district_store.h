@@ -1,0 +1,23 @@
+#pragma once
+// The "district" store the benchmarks share: 20 schools, 20,000 pupils, about 1,000,000 grades,
+// generated once per process into a temporary folder, or taken from $TAVREL_BENCH_DISTRICT (a
+// data folder tavrel-synth filled with --size district).
+
+#include "core/db/database.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tavrel::bench {
+
+struct District
+{
+    QString folder;
+    std::unique_ptr<db::Database> db; // null when it could not be made; `error` says why
+    QString error;
+};
+
+District& districtStore();
+
+} // namespace tavrel::bench
