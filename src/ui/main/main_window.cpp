@@ -6,18 +6,19 @@
 #include "ui/app_context.h"
 #include "ui/gateway/gateway_account_window.h"
 #include "ui/mail/mailbox_window.h"
-#include "ui/homework/homework_windows.h"
 #include "ui/grades/grade_windows.h"
 #include "ui/messages/message_windows.h"
+#include "ui/homework/homework_windows.h"
 #include "ui/pupils/pupil_editor.h"
 #include "ui/pupils/register_window.h"
 #include "ui/pupils/transfer_dialog.h"
 #include "ui/refs/carriers_window.h"
 #include "ui/refs/record_pupil_picker.h"
 #include "ui/refs/reference_windows.h"
-#include "ui/schedule/timetable_window.h"
 #include "ui/gsm/modem_settings_window.h"
+#include "ui/schedule/timetable_window.h"
 #include "ui/sms/format_window.h"
+#include "ui/sms/sending_channels.h"
 #include "ui/security/security_window.h"
 #include "ui/settings/parameters_window.h"
 #include "ui/widgets/journal_window.h"
@@ -123,7 +124,7 @@ void TForm1::buildMenus()
         {u"Журналы", u"Журнал оценок", "N23", "goo", {}},
         {u"Журналы", u"Журнал оплаты", "N24", "gp", {}},
         {u"Журналы", u"Расписание занятий", "N25", "rz", [](TForm1* w) { w->openTimetable(); }},
-        {u"Журналы", u"Журнал отправки", "N35", "otp", {}},
+        {u"Журналы", u"Журнал отправки", "N35", "otp", [](TForm1* w) { w->openSendJournal(); }},
         {u"Оплата услуг", u"Оплачено", "N28", "", {}},
         {u"Оплата услуг", u"Срок истёк", "N29", "", {}},
         {u"Оплата услуг", u"Срок оплаты истекает сегодня", "N30", "", {}},

@@ -25,7 +25,6 @@ class SerialModem;
 namespace tavrel::sms {
 class DeliveryChannel;
 }
-
 namespace tavrel::io {
 class GatewayChannel;
 }
@@ -37,6 +36,7 @@ class GradeWindows;
 class MessageWindows;
 class HomeworkWindows;
 class ReferenceWindows;
+class SendingChannels;
 class TForm26;
 class TForm36;
 class TForm38;
@@ -85,9 +85,9 @@ public:
     TForm5* pupilEditor() const { return m_pupilEditor; }
     TForm38* transferDialog() const { return m_transfer; }
     ReferenceWindows& references() const { return *m_refs; }
-    HomeworkWindows& homework() const { return *m_homework; }
     GradeWindows& grades() const { return *m_grades; }
     MessageWindows& messages() const { return *m_messages; }
+    HomeworkWindows& homework() const { return *m_homework; }
 
     // "Журнал учеников": the register, opened maximized.
     void uch();
@@ -108,8 +108,6 @@ public:
     std::unique_ptr<sms::DeliveryChannel> openMailChannel();
     TForm41* gatewayAccountWindow() const { return m_gatewayAccount; }
     TForm8* mailboxWindow() const { return m_mailbox; }
-    // "Расписание занятий": the timetable, opened maximized.
-    void openTimetable();
 
     // The modem channel: connects when the port is closed, disconnects when it is open; panel 1
     // tells the outcome.
@@ -131,6 +129,10 @@ public:
     sms::DeliveryChannel* modemChannel();
     QTimer* inboxTimer() const { return m_inboxTimer; }
     TForm24* modemSettingsWindow() const { return m_modemSettings; }
+    // "Расписание занятий": the timetable, opened maximized.
+    void openTimetable();
+    // "Журнал отправки": the send journal, opened maximized.
+    void openSendJournal();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -157,9 +159,9 @@ private:
     RightsBinder m_rights;
 
     std::unique_ptr<ReferenceWindows> m_refs;
-    std::unique_ptr<HomeworkWindows> m_homework;
     std::unique_ptr<GradeWindows> m_grades;
     std::unique_ptr<MessageWindows> m_messages;
+    std::unique_ptr<HomeworkWindows> m_homework;
     TForm26* m_security = nullptr;
     TForm36* m_format = nullptr;
     TForm51* m_parameters = nullptr;
@@ -172,6 +174,7 @@ private:
     TForm41* m_gatewayAccount = nullptr;
     TForm8* m_mailbox = nullptr;
     std::unique_ptr<io::GatewayChannel> m_gatewayChannel;
+    std::unique_ptr<SendingChannels> m_sendingChannels;
 };
 
 } // namespace tavrel::ui

@@ -311,8 +311,10 @@ void TForm44::compose()
     m_busy = false;
     if (!result.ok && !result.stopped)
         m_ctx.asker.inform(result.error);
-    if (result.ok)
+    if (result.ok) {
         m_counter->setText(sms::candidatesText(result.candidates));
+        m_smsTotal = result.smsTotal;
+    }
     // A stopped or failed run left the previous list, which is shown as it is.
     QString error;
     const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(m_ctx.db, &error);
@@ -465,7 +467,7 @@ void TForm44::OtkrEdit()
     const int index = currentIndex();
     if (index < 0 || !m_editor)
         return;
-    if (!m_editor(m_rows[index].key))
+    if (!m_editor(m_rows[index].key, &m_smsTotal))
         return;
     const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(m_ctx.db);
     if (!rows)

@@ -57,8 +57,10 @@ public:
     // "Выбрать ученика".
     void pickPupil();
 
-    // The outgoing report editor: shows the row of Otch with this key, says whether it saved.
-    void setEditor(std::function<bool(qint64 otchKey)> editor) { m_editor = std::move(editor); }
+    // The outgoing report editor: shows the row of Otch with this key, says whether it saved,
+    // and trades the row's old SMS count for the new one in the run's total.
+    using Editor = std::function<bool(qint64 otchKey, int* runSmsTotal)>;
+    void setEditor(Editor editor) { m_editor = std::move(editor); }
 
     // For the tests and the main window.
     QAction* action(const QString& hint) const;
@@ -96,7 +98,7 @@ private:
     TForm1& m_main;
     SendingChannels& m_channels;
     TForm14& m_pupilPicker;
-    std::function<bool(qint64)> m_editor;
+    Editor m_editor;
 
     QHash<QString, QAction*> m_actions;
     QDateEdit* m_from = nullptr;
@@ -116,6 +118,7 @@ private:
 
     QList<sms::OutgoingRow> m_rows;
     bool m_listOpen = false; // the grid shows the list once this window composed it
+    int m_smsTotal = 0;      // SMS parts of the last composition, kept up to date by the editor
     std::optional<qint64> m_pupil;
     bool m_stop = true;
     bool m_busy = false;

@@ -24,7 +24,7 @@ const QStringList kUngovernedBuilt = {"N38", "N26", "N14", "N8", "N9", "N11", "N
                                      "ToolButton16", "N34", "ToolButton14"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {"N22", "N6", "N5", "N7", "N32", "N33", "N36", "tpjgfcyjcnm1",
-                                   "N21", "ToolButton3", "N19", "N25"};
+                                   "N21", "ToolButton3", "N19", "N25", "N35"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -109,7 +109,7 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name : {"N23", "N24", "N35", "N28", "N37", "N18", "N20", "CSV1", "RSS1",
+    for (const char* name : {"N23", "N24", "N28", "N37", "N18", "N20", "CSV1", "RSS1",
                              "mySQL1"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }

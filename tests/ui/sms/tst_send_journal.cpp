@@ -15,6 +15,8 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTableView>
@@ -62,6 +64,7 @@ private slots:
     void deleteAsksThenRemovesTheRow();
     void excelSheetHoldsTheList();
     void closeEmptiesThePanels();
+    void mainWindowOpensOneJournal();
 
 private:
     ui::TForm44* open();
@@ -272,6 +275,17 @@ void SendJournalTest::closeEmptiesThePanels()
     w->close();
     QCOMPARE(main->panelText(0), QString());
     QCOMPARE(main->panelText(3), QString());
+}
+
+void SendJournalTest::mainWindowOpensOneJournal()
+{
+    main->action("N35")->trigger();
+    main->action("N35")->trigger();
+    QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = main->findJournal("Form44");
+    QVERIFY(sub && qobject_cast<ui::TForm44*>(sub->widget()));
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(sub->widget()->windowTitle(), "Журнал отправки");
 }
 
 QTEST_MAIN(SendJournalTest)
