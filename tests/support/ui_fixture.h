@@ -20,13 +20,24 @@ struct UiFixture
     ScriptedAsker asker;
     std::unique_ptr<ui::AppContext> ctx;
 
-    // Call from a test function (it may QSKIP/QVERIFY): opens the store and makes the context.
-    void open(const QString& signedInUser = QString())
+    // Opens the store and makes the context. A test that may run on PostgreSQL ends itself when
+    // this returns false: the test was skipped (no server configured) or has failed.
+    bool open(const QString& signedInUser = QString())
     {
-        db = store.open();
-        QVERIFY(db);
+        QString error;
+        db = store.open(&error);
+        if (!db && store.isPostgres() && qEnvironmentVariableIsEmpty("TAVREL_TEST_PG")) {
+            QTest::qSkip("TAVREL_TEST_PG is not set; scripts/test starts a server and sets it",
+                         __FILE__, __LINE__);
+            return false;
+        }
+        if (!db) {
+            QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+            return false;
+        }
         ctx.reset(new ui::AppContext{*db, settings::Settings(store.folder()), asker, store.folder(),
                                      signedInUser});
+        return true;
     }
 };
 

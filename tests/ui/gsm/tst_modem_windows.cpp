@@ -53,7 +53,8 @@ private slots:
 void ModemWindowsTest::settingsWindowStoresOnOk()
 {
     test::UiFixture f;
-    f.open();
+    if (!f.open())
+        return;
     f.ctx->settings.setValue("ComPort", "Port", "/dev/ttyUSB0");
     f.ctx->settings.setValue("Modem", "Auto", "1");
     gsm::SerialModem modem;
@@ -83,7 +84,8 @@ void ModemWindowsTest::settingsWindowStoresOnOk()
 void ModemWindowsTest::settingsWindowRefusesASpeedThatIsNoNumber()
 {
     test::UiFixture f;
-    f.open();
+    if (!f.open())
+        return;
     gsm::SerialModem modem;
     ui::TForm24 window(*f.ctx, modem, nullptr);
     window.FormActivate();
@@ -100,7 +102,8 @@ void ModemWindowsTest::settingsWindowRefusesASpeedThatIsNoNumber()
 void ModemWindowsTest::choosingAPortStoresItsNameAtOnce()
 {
     test::UiFixture f;
-    f.open();
+    if (!f.open())
+        return;
     gsm::SerialModem modem;
     ui::TForm24 window(*f.ctx, modem, nullptr);
     QString offered;
@@ -129,7 +132,8 @@ void ModemWindowsTest::modemButtonConnectsAndDisconnects()
     QString error;
     QVERIFY2(fake.start({}, &error), qPrintable(error));
     test::UiFixture f;
-    f.open();
+    if (!f.open())
+        return;
     f.ctx->settings.setValue("ComPort", "Port", fake.path());
     ui::TForm1 window(*f.ctx);
     QAction* modemButton = window.action("ToolButton3");
@@ -150,7 +154,8 @@ void ModemWindowsTest::modemButtonConnectsAndDisconnects()
 void ModemWindowsTest::missingPortIsReported()
 {
     test::UiFixture f;
-    f.open();
+    if (!f.open())
+        return;
     ui::TForm1 window(*f.ctx); // the port stays "COM1", which Linux does not have
     window.action("ToolButton3")->trigger();
     QVERIFY(!window.modemConnected());
@@ -163,7 +168,8 @@ void ModemWindowsTest::activationConnectsOnceWhenAsked()
     QString error;
     QVERIFY2(fake.start({}, &error), qPrintable(error));
     test::UiFixture f;
-    f.open();
+    if (!f.open())
+        return;
     f.ctx->settings.setValue("ComPort", "Port", fake.path());
     ui::TForm1 window(*f.ctx);
     window.FormActivate();
@@ -191,7 +197,8 @@ void ModemWindowsTest::requestsAreAnsweredWhileBothButtonsArePressed()
     QVERIFY2(fake.start({"--inbox", inbox}, &error), qPrintable(error));
 
     test::UiFixture f;
-    f.open();
+    if (!f.open())
+        return;
     f.ctx->settings.setValue("ComPort", "Port", fake.path());
     f.db->run("INSERT INTO Ucheniki (Fam, Nomer) VALUES (?, ?)", {"Иванов", "80001112233"});
     const qint64 key = f.db->scalar("SELECT MAX(Schet) FROM Ucheniki")->toLongLong();
