@@ -1,6 +1,7 @@
 #include "message_format.h"
 
 #include "core/db/database.h"
+#include "core/db/first_row.h"
 #include "core/settings/settings.h"
 
 #include <QSqlQuery>
@@ -31,44 +32,11 @@ std::optional<bool> yesNo(const QVariant& v)
     return v.isNull() ? std::nullopt : std::optional<bool>(v.toBool());
 }
 
-// The first row of a settings table: the one every reader takes.
-QSqlQuery firstRow(const db::Database& db, const QString& table, const QStringList& columns,
-                   QString* error)
-{
-    return db.run(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY Schet").arg(columns.join(u", "), table), {},
-        error);
-}
-
-// Sets the columns of the first row, or appends a row when the table has none.
-bool writeFirstRow(db::Database& db, const QString& table, const QStringList& columns,
-                   QVariantList values, QString* error)
-{
-    QString why;
-    const auto key = db.scalar(QStringLiteral("SELECT MIN(Schet) FROM %1").arg(table), {}, &why);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
-        return false;
-    }
-    QString sql;
-    if (key && !key->isNull()) {
-        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Schet = ?")
-                  .arg(table, columns.join(QStringLiteral(" = ?, ")));
-        values << *key;
-    } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, columns.join(u", "),
-                       QStringList(columns.size(), QStringLiteral("?")).join(u", "));
-    }
-    return db.run(sql, values, error).isActive();
-}
-
 std::optional<StoredFormat> readFormat(const db::Database& db, QString* error)
 {
     StoredFormat out;
-    QSqlQuery row = firstRow(db, QStringLiteral("ForSms"),
-                             QStringList{QStringLiteral("Zag")} + flagColumns(), error);
+    QSqlQuery row = db::firstRow(db, QStringLiteral("ForSms"),
+                                 QStringList{QStringLiteral("Zag")} + flagColumns(), error);
     if (!row.isActive())
         return std::nullopt;
     if (row.next()) {
@@ -77,7 +45,7 @@ std::optional<StoredFormat> readFormat(const db::Database& db, QString* error)
         for (int i = 0; i < kFlagCount; ++i)
             out.flags[i] = yesNo(row.value(i + 1));
     }
-    QSqlQuery mail = firstRow(db, QStringLiteral("email"), {QStringLiteral("trans")}, error);
+    QSqlQuery mail = db::firstRow(db, QStringLiteral("email"), {QStringLiteral("trans")}, error);
     if (!mail.isActive())
         return std::nullopt;
     if (mail.next())
@@ -97,10 +65,10 @@ bool writeFormat(db::Database& db, const MessageFormat& format, QString* error)
     QVariantList values{format.zag.isNull() ? QStringLiteral("") : format.zag};
     for (bool on : format.flags)
         values << on;
-    return writeFirstRow(db, QStringLiteral("email"), {QStringLiteral("trans")}, {format.trans},
-                         error) &&
-           writeFirstRow(db, QStringLiteral("ForSms"),
-                         QStringList{QStringLiteral("Zag")} + flagColumns(), values, error) &&
+    return db::writeFirstRow(db, QStringLiteral("email"), {QStringLiteral("trans")}, {format.trans},
+                             error) &&
+           db::writeFirstRow(db, QStringLiteral("ForSms"),
+                             QStringList{QStringLiteral("Zag")} + flagColumns(), values, error) &&
            tx.commit(error);
 }
 

@@ -22,6 +22,7 @@
 #include "ui/print/report_output.h"
 #include "ui/settings/parameters_window.h"
 #include "ui/widgets/grid_style.h"
+#include "ui/widgets/journal_selectors.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,9 +44,6 @@ namespace tavrel::ui {
 namespace {
 
 using settings::Journal;
-using settings::Selector;
-
-const QString kAll = QStringLiteral("Все");
 
 struct ButtonSpec
 {
@@ -208,18 +206,8 @@ void TForm4::FormActivate()
 // the end of a list (after classes or schools were deleted) falls back to "Все".
 void TForm4::fillSelectors()
 {
-    const settings::WindowMemory memory(m_ctx.settings);
     m_filling = true;
-    const std::pair<QComboBox*, refs::List> boxes[] = {{m_scho, refs::List::Schools},
-                                                       {m_klass, refs::List::Classes}};
-    for (const auto& [box, list] : boxes) {
-        box->clear();
-        box->addItem(kAll);
-        box->addItems(refs::names(m_ctx.db, list));
-        const int pos = memory.position(Journal::PupilRegister,
-                                        box == m_klass ? Selector::Klass : Selector::Scho);
-        box->setCurrentIndex(pos >= 0 && pos < box->count() ? pos : 0);
-    }
+    fillJournalSelectors(m_ctx, Journal::PupilRegister, {m_klass, m_scho});
     m_filling = false;
 }
 
@@ -227,11 +215,7 @@ void TForm4::selectorChanged(bool isClass, int position)
 {
     if (m_filling || position < 0)
         return;
-    QString error;
-    if (!settings::WindowMemory(m_ctx.settings)
-             .remember(Journal::PupilRegister, isClass ? Selector::Klass : Selector::Scho, position,
-                       &error))
-        m_ctx.asker.inform(error);
+    rememberJournalSelector(m_ctx, Journal::PupilRegister, isClass, position);
     Obnov();
 }
 
@@ -398,13 +382,15 @@ QList<print::PupilListLine> TForm4::printLines()
 {
     fetchAll();
     auto cell = [this](int row, const char* column) {
-        return m_model->data(m_model->index(row, int(pupils::registerColumns().indexOf(QLatin1String(column))) + 1))
+        return m_model
+            ->data(m_model->index(
+                row, int(pupils::registerColumns().indexOf(QLatin1String(column))) + 1))
             .toString();
     };
     QList<print::PupilListLine> lines;
     for (int r = 0; r < m_model->rowCount(); ++r)
-        lines.append({cell(r, "Klass"), cell(r, "Fam"), cell(r, "Ima"), cell(r, "Otch"), cell(r, "Nomer"),
-                      cell(r, "Operator")});
+        lines.append({cell(r, "Klass"), cell(r, "Fam"), cell(r, "Ima"), cell(r, "Otch"),
+                      cell(r, "Nomer"), cell(r, "Operator")});
     return lines;
 }
 

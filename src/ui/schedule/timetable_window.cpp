@@ -6,6 +6,7 @@
 #include "core/settings/window_memory.h"
 #include "ui/app_context.h"
 #include "ui/widgets/grid_style.h"
+#include "ui/widgets/journal_selectors.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,7 +24,6 @@ namespace tavrel::ui {
 namespace {
 
 using settings::Journal;
-using settings::Selector;
 
 const QString kPickDay = QStringLiteral("Выберите день недели!");
 const QString kPickLesson = QStringLiteral("Пожалуйста, выберите день недели и предмет");
@@ -175,17 +175,8 @@ void TForm28::FormActivate()
 // back to the first entry.
 void TForm28::fillSelectors()
 {
-    const settings::WindowMemory memory(m_ctx.settings);
     m_filling = true;
-    const std::pair<QComboBox*, refs::List> boxes[] = {{m_scho, refs::List::Schools},
-                                                       {m_klass, refs::List::Classes}};
-    for (const auto& [box, list] : boxes) {
-        box->clear();
-        box->addItems(refs::names(m_ctx.db, list));
-        const int pos =
-            memory.position(Journal::Timetable, box == m_klass ? Selector::Klass : Selector::Scho);
-        box->setCurrentIndex(pos >= 0 && pos < box->count() ? pos : 0);
-    }
+    fillJournalSelectors(m_ctx, Journal::Timetable, {m_klass, m_scho});
     m_filling = false;
 }
 
@@ -193,11 +184,7 @@ void TForm28::selectorChanged(bool isClass, int position)
 {
     if (m_filling || position < 0)
         return;
-    QString error;
-    if (!settings::WindowMemory(m_ctx.settings)
-             .remember(Journal::Timetable, isClass ? Selector::Klass : Selector::Scho, position,
-                       &error))
-        m_ctx.asker.inform(error);
+    rememberJournalSelector(m_ctx, Journal::Timetable, isClass, position);
     Obnov();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/main/main_window.h"
 #include "ui/refs/sending_pupil_picker.h"
 #include "ui/widgets/grid_style.h"
+#include "ui/widgets/journal_selectors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,9 +34,7 @@ namespace tavrel::ui {
 namespace {
 
 using settings::Journal;
-using settings::Selector;
 
-const QString kAll = QStringLiteral("Все");
 const QString kNoPupil = QStringLiteral("-");
 
 struct ColumnSpec
@@ -223,25 +222,11 @@ void TForm44::FormActivate()
     fillSelectors();
 }
 
-// The class list with "Все" first, the schools without it, each at the position the pupil
-// register left for this journal; a position past the end of a list falls back to the first
-// entry.
+// The class list with "Все" first, the schools without it, trimmed, each at the position the
+// pupil register left for this journal.
 void TForm44::fillSelectors()
 {
-    const settings::WindowMemory memory(m_ctx.settings);
-    auto place = [&](QComboBox* box, Selector selector) {
-        const int pos = memory.position(Journal::SendJournal, selector);
-        box->setCurrentIndex(pos >= 0 && pos < box->count() ? pos : 0);
-    };
-    m_class->clear();
-    m_class->addItem(kAll);
-    for (const QString& name : refs::names(m_ctx.db, refs::List::Classes))
-        m_class->addItem(name.trimmed());
-    place(m_class, Selector::Klass);
-    m_school->clear();
-    for (const QString& name : refs::names(m_ctx.db, refs::List::Schools))
-        m_school->addItem(name.trimmed());
-    place(m_school, Selector::Scho);
+    fillJournalSelectors(m_ctx, Journal::SendJournal, {m_class, m_school}, true);
 }
 
 void TForm44::scopeChanged()
