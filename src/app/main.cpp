@@ -18,6 +18,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("tavrel"));
     QApplication::setApplicationVersion(QStringLiteral("4.1"));
     tavrel::ui::initUiResources();
+    tavrel::ui::installRussianTranslations();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Таврел для родителей"));
@@ -57,5 +58,9 @@ int main(int argc, char* argv[])
     if (!ctx.signedInUser.isEmpty())
         window.Ustprav();
     window.show();
+    // Without a window manager the window is never activated; the start-up state (pupil count,
+    // modem auto-connect, archive check mark) must not wait for it.
+    if (!window.isActiveWindow())
+        window.FormActivate();
     return app.exec();
 }

@@ -4,7 +4,10 @@
 #include "ui/app_context.h"
 #include "ui/security/login_dialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 static void initResourcesOutsideNamespace()
 {
@@ -33,6 +36,18 @@ std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(TF
 void initUiResources()
 {
     initResourcesOutsideNamespace();
+}
+
+void installRussianTranslations()
+{
+    // Qt's own texts (Да/Нет, Отмена, the print preview, the file dialogs) in Russian, as the
+    // program's own texts are; without the translation file they stay in English.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace tavrel::ui

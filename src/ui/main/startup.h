@@ -20,4 +20,7 @@ std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(TF
 // Makes the resources built into the user interface library available.
 void initUiResources();
 
+// Installs the Russian translation of Qt's own dialogs and buttons when it is there.
+void installRussianTranslations();
+
 } // namespace tavrel::ui

@@ -58,6 +58,10 @@ QList<QStandardItem*> cellsOf(const sms::OutgoingRow& r)
         item->setEditable(false);
         cells << item;
     }
+    // The report's lines are parted by CR alone, which a cell would not show: the cell reads them
+    // as one line, the tooltip shows them one under another.
+    cells.last()->setText(QString(r.pass).replace(u'\r', u' '));
+    cells.last()->setToolTip(QString(r.pass).replace(u'\r', u'\n'));
     return cells;
 }
 
@@ -138,6 +142,16 @@ QToolBar* TForm44::buildToolBar()
         stop();
     })->setEnabled(false);
     add(QStringLiteral("Сохранить в Excel"), QStyle::SP_DriveFDIcon, [this] { saveToExcel(); });
+    bar->addSeparator();
+
+    m_counter = new QLabel(QStringLiteral("Всего:0"), bar);
+    m_counter->setMinimumWidth(110);
+    bar->addWidget(m_counter);
+    m_progress = new QProgressBar(bar);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setMaximumWidth(200);
+    bar->addWidget(m_progress);
     return bar;
 }
 
@@ -146,6 +160,7 @@ QToolBar* TForm44::buildPeriodBar()
     auto* bar = new QToolBar(this);
     bar->addWidget(new QLabel(QStringLiteral(" С "), bar));
     m_from = new QDateEdit(QDate::currentDate(), bar);
+    m_from->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_from->setCalendarPopup(true);
     bar->addWidget(m_from);
     m_range = new QCheckBox(QStringLiteral("по"), bar);
@@ -154,6 +169,7 @@ QToolBar* TForm44::buildPeriodBar()
         m_ctx.settings.setOn(QStringLiteral("Otp"), QStringLiteral("Day"), on);
     });
     m_to = new QDateEdit(endOfWeek(QDate::currentDate()), bar);
+    m_to->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_to->setCalendarPopup(true);
     bar->addWidget(m_to);
     bar->addSeparator();
@@ -181,16 +197,6 @@ QToolBar* TForm44::buildPeriodBar()
     bar->addWidget(m_pupilLabel);
     for (QRadioButton* b : {m_all, m_bySchool, m_byPupil})
         connect(b, &QRadioButton::toggled, this, &TForm44::scopeChanged);
-    bar->addSeparator();
-
-    m_counter = new QLabel(QStringLiteral("Всего:0"), bar);
-    m_counter->setMinimumWidth(110);
-    bar->addWidget(m_counter);
-    m_progress = new QProgressBar(bar);
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    m_progress->setMaximumWidth(200);
-    bar->addWidget(m_progress);
     return bar;
 }
 

@@ -177,7 +177,9 @@ void SendJournalTest::composeShowsTheListAndCounts()
     QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), "Сообщение");
     QCOMPARE(m->index(0, 2).data().toString(), "Петр");
     QCOMPARE(m->index(0, 1).data().toString(), "Иванов");
-    QCOMPARE(m->index(0, 7).data().toString(), test::kExampleReport);
+    QCOMPARE(m->index(0, 7).data().toString(), QString(test::kExampleReport).replace('\r', ' '));
+    QCOMPARE(m->index(0, 7).data(Qt::ToolTipRole).toString(),
+             QString(test::kExampleReport).replace('\r', '\n'));
     QCOMPARE(m->index(1, 1).data().toString(), "Петров");
 
     w->scopeButton(sms::Scope::School)->click();
