@@ -57,7 +57,8 @@ int main(int argc, char* argv[])
     asker.setParent(&window);
     if (!ctx.signedInUser.isEmpty())
         window.Ustprav();
-    window.show();
+    // The journals open maximized inside it, so the main window takes the whole screen.
+    window.showMaximized();
     // Without a window manager the window is never activated; the start-up state (pupil count,
     // modem auto-connect, archive check mark) must not wait for it.
     if (!window.isActiveWindow())
