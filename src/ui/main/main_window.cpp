@@ -102,16 +102,16 @@ TForm1::TForm1(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ct
 
 TForm1::~TForm1() = default;
 
-QAction* TForm1::makeAction(const ItemSpec& spec)
+QAction* TForm1::makeAction(const ItemSpec& item)
 {
-    auto* action = new QAction(QString::fromUtf16(spec.caption), this);
-    action->setObjectName(QLatin1String(spec.name));
-    action->setCheckable(spec.checkable);
-    if (spec.run) {
-        const auto run = spec.run;
+    auto* action = new QAction(QString::fromUtf16(item.caption), this);
+    action->setObjectName(QLatin1String(item.name));
+    action->setCheckable(item.checkable);
+    if (item.run) {
+        const auto run = item.run;
         connect(action, &QAction::triggered, this, [this, run] { run(this); });
     }
-    m_rights.bind(action, QLatin1String(spec.right), bool(spec.run));
+    m_rights.bind(action, QLatin1String(item.right), bool(item.run));
     m_actions.insert(action->objectName(), action);
     return action;
 }
@@ -160,12 +160,12 @@ void TForm1::buildMenus()
         {u"Помощь", u"История версий", "N11", "", [](TForm1* w) { w->openVersions(); }},
     };
     QHash<QString, QMenu*> menus;
-    for (const ItemSpec& spec : items) {
-        const QString title = QString::fromUtf16(spec.menu);
+    for (const ItemSpec& entry : items) {
+        const QString title = QString::fromUtf16(entry.menu);
         QMenu*& menu = menus[title];
         if (!menu)
             menu = menuBar()->addMenu(title);
-        menu->addAction(makeAction(spec));
+        menu->addAction(makeAction(entry));
     }
     menus.value(QStringLiteral("Помощь"))->addSeparator();
     menuBar()->addAction(makeAction({u"", u"Выход", "N4", "", [](TForm1* w) { w->close(); }}));

@@ -144,7 +144,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
-    QAction* makeAction(const ItemSpec& spec);
+    QAction* makeAction(const ItemSpec& item);
     void openHelp(const QString& key);
     void openVersions();
     void toggleArchiveOnExit(bool checked);
