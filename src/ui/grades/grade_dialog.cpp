@@ -6,6 +6,7 @@
 #include "ui/refs/notes_window.h"
 #include "ui/refs/reference_windows.h"
 #include "ui/refs/subjects_window.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,11 +94,7 @@ TForm11::TForm11(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
     form->addWidget(m_noteOnly, 5, 1);
     form->setColumnStretch(1, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TForm11::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TForm11::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

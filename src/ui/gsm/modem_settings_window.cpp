@@ -4,6 +4,7 @@
 
 #include "core/db/first_row.h"
 #include "ui/app_context.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -59,11 +60,7 @@ TForm24::TForm24(AppContext& ctx, gsm::SerialModem& modem, QWidget* parent)
         QStringLiteral("При запуске программы автоматически подсоединяться к модему"), page);
     form->addRow(m_autoConnect);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(buttons);

@@ -1,4 +1,5 @@
 #include "port_setup_dialog.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -67,11 +68,7 @@ PortSetupDialog::PortSetupDialog(const gsm::PortSettings& current, QWidget* pare
                         {QStringLiteral("Программное (XON/XOFF)"), QSerialPort::SoftwareControl}},
                        current.flowControl);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     form->addRow(buttons);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/app_context.h"
 #include "ui/refs/reference_windows.h"
 #include "ui/refs/templates_window.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -90,11 +91,7 @@ TForm12::TForm12(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
     day->addStretch();
     day->addWidget(templateButton);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TForm12::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TForm12::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);

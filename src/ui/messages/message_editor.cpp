@@ -1,6 +1,7 @@
 #include "message_editor.h"
 
 #include "core/messages/message_text.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -18,11 +19,7 @@ TForm48::TForm48(QWidget* parent)
     setWindowTitle(QStringLiteral(" Редактирование сообщения"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Дата сообщения:"), this));
     layout->addWidget(m_date);

@@ -4,6 +4,7 @@
 #include "core/sms/composition.h"
 #include "core/sms/outgoing_text.h"
 #include "ui/app_context.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -20,11 +21,7 @@ TForm47::TForm47(AppContext& ctx, std::function<void(const QString&)> showSmsTot
 {
     setObjectName(QStringLiteral("Form47"));
     setWindowTitle(QStringLiteral(" Просмотр сообщения"));
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 #include "short_message_dialog.h"
 
 #include "core/messages/message_text.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,11 +17,7 @@ TForm35::TForm35(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form35"));
     setWindowTitle(QStringLiteral(" Ввод сообщения"));
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     status->addWidget(m_remaining, 1);

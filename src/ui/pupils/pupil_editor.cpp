@@ -2,6 +2,7 @@
 
 #include "core/refs/reference_list.h"
 #include "ui/app_context.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -98,12 +99,7 @@ TForm5::TForm5(AppContext& ctx, std::function<void()> openCarriers, PupilPick pi
     for (const QString& label : {kFio, kAdress, kPole1, kPole2, kPole3})
         addField(right, label, false);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);

@@ -3,6 +3,7 @@
 #include "core/pupils/pupil_record.h"
 #include "core/refs/reference_list.h"
 #include "ui/app_context.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,11 +17,7 @@ TForm38::TForm38(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     setObjectName(QStringLiteral("Form38"));
     setWindowTitle(QStringLiteral(" Перевод в другой класс"));
     m_classes = new QComboBox(this);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Выберите класс:"), this));
     layout->addWidget(m_classes);

@@ -24,14 +24,6 @@ void centreOnScreen(QWidget* window)
         window->move(s->availableGeometry().center() - window->rect().center());
 }
 
-QDialogButtonBox* makeOkCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    return buttons;
-}
-
 void fitColumns(QTableView* grid)
 {
     constexpr int kWidest = 320;

@@ -2,6 +2,7 @@
 
 #include "dialog_frame.h"
 #include "teachers_window.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -45,8 +46,6 @@ void FieldsDialog::addTeacher(const QString& caption, TForm52& teachers, int mod
 void FieldsDialog::finish()
 {
     auto* buttons = makeOkCancel(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_form);
     layout->addWidget(buttons);

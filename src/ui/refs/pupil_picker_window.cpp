@@ -4,6 +4,7 @@
 
 #include "ui/app_context.h"
 #include "ui/widgets/grid_style.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -29,9 +30,7 @@ PupilPickerWindow::PupilPickerWindow(AppContext& ctx, const QString& caption,
     m_selectors->addStretch();
     m_layout->addLayout(m_selectors);
     m_layout->addWidget(m_grid, 1);
-    auto* buttons = makeOkCancel(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { okPressed(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this, [this] { okPressed(); });
     m_layout->addWidget(buttons);
     resize(140 + 130 * int(titles.size()), 420);
 }

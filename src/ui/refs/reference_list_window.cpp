@@ -4,6 +4,7 @@
 
 #include "ui/app_context.h"
 #include "ui/widgets/grid_style.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -31,9 +32,7 @@ ReferenceListWindow::ReferenceListWindow(AppContext& ctx, refs::List list, const
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { doubleClicked(); });
 
     m_side->addStretch();
-    auto* buttons = makeOkCancel(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { okPressed(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this, [this] { okPressed(); });
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_grid, 1);

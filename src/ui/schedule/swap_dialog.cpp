@@ -1,6 +1,7 @@
 #include "swap_dialog.h"
 
 #include "core/common/asker.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -32,10 +33,7 @@ TForm30::TForm30(Asker& asker, QWidget* parent)
     choice->addWidget(new QLabel(QStringLiteral("с"), this));
     choice->addWidget(m_second);
     choice->addStretch();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(facts);
     layout->addLayout(choice);

@@ -2,6 +2,7 @@
 
 #include "core/security/user_store.h"
 #include "ui/app_context.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -47,11 +48,7 @@ TForm34::TForm34(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     connect(flip, &QPushButton::clicked, this, &TForm34::invert);
     connect(none, &QPushButton::clicked, this, &TForm34::clearAll);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* row = new QHBoxLayout;
     row->addWidget(all);

@@ -5,6 +5,7 @@
 
 #include "ui/app_context.h"
 #include "ui/widgets/grid_style.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -41,11 +42,7 @@ TForm26::TForm26(AppContext& ctx, QWidget* parent)
     }
     side->addStretch();
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_list, 1);

@@ -1,6 +1,7 @@
 #include "parameters_window.h"
 
 #include "ui/app_context.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -38,11 +39,7 @@ TForm51::TForm51(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
         m_order << QLatin1String(key);
         layout->addWidget(box);
     }
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     layout->addWidget(buttons);
 }
 

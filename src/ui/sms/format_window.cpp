@@ -1,6 +1,7 @@
 #include "format_window.h"
 
 #include "ui/app_context.h"
+#include "ui/widgets/ok_cancel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -76,11 +77,7 @@ TForm36::TForm36(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     columns->addLayout(left);
     columns->addLayout(right);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(headerRow);
