@@ -46,6 +46,25 @@ int Context::fail(const QString& message)
     return Failed;
 }
 
+int Context::wrongUsage(const QString& message)
+{
+    err << message << Qt::endl;
+    return WrongUsage;
+}
+
+std::optional<QDate> dateOption(Context& ctx, const QMap<QString, QString>& args,
+                                const QString& name)
+{
+    const QDate d = parseDateArgument(args.value(name));
+    if (!d.isValid()) {
+        ctx.wrongUsage(QStringLiteral("Неверная дата --%1: %2. Пишите дд.мм.гггг, today или "
+                                      "tomorrow.")
+                           .arg(name, args.value(name)));
+        return std::nullopt;
+    }
+    return d;
+}
+
 QDate parseDateArgument(const QString& text, const QDate& today)
 {
     const QString t = text.trimmed().toLower();

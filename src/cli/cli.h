@@ -2,12 +2,14 @@
 // tavrel-cli: the program's operations without a display, for scripts and scheduled work.
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavrel::db {
 class Database;
@@ -39,6 +41,8 @@ public:
 
     // Prints a message in Russian on standard error and returns Failed.
     int fail(const QString& message);
+    // Prints what is wrong with the command line on standard error and returns WrongUsage.
+    int wrongUsage(const QString& message);
 
 private:
     QString m_dataOption;
@@ -73,6 +77,10 @@ struct Command
 
 // A date as commands take it: "dd.mm.yyyy", "today" or "tomorrow"; invalid otherwise.
 QDate parseDateArgument(const QString& text, const QDate& today = QDate::currentDate());
+
+// The date option `name` of a command; nothing, after a usage message, when it is not a date.
+std::optional<QDate> dateOption(Context& ctx, const QMap<QString, QString>& args,
+                                const QString& name);
 
 // Every command, in the order --help lists them.
 const QList<Command>& commands();

@@ -1,7 +1,7 @@
 // compose and outbox: the parents' reports made as the send journal makes them, and the
 // outgoing list they wait in.
 
-#include "cli.h"
+#include "send_journal_commands.h"
 
 #include "core/db/database.h"
 #include "core/settings/settings.h"
@@ -20,33 +20,11 @@ namespace {
 
 const QString kJson = QStringLiteral("json");
 
-// The right of the send journal, which composes and sends.
-const QString kSendJournalRight = QStringLiteral("otp");
-
-int wrongUsage(Context& ctx, const QString& message)
-{
-    ctx.err << message << Qt::endl;
-    return WrongUsage;
-}
-
-std::optional<QDate> dateOption(Context& ctx, const QMap<QString, QString>& args,
-                                const QString& name)
-{
-    const QDate d = parseDateArgument(args.value(name));
-    if (!d.isValid()) {
-        wrongUsage(ctx, QStringLiteral("Неверная дата --%1: %2. Пишите дд.мм.гггг, today или "
-                                       "tomorrow.")
-                            .arg(name, args.value(name)));
-        return std::nullopt;
-    }
-    return d;
-}
-
 // The request of the send journal's tool bar; nothing after a usage message.
 std::optional<sms::CompositionRequest> requestFrom(Context& ctx, const QMap<QString, QString>& args)
 {
     if (!args.contains(QStringLiteral("from"))) {
-        wrongUsage(ctx, QStringLiteral("Не указано начало периода: --from ДАТА."));
+        ctx.wrongUsage(QStringLiteral("Не указано начало периода: --from ДАТА."));
         return std::nullopt;
     }
     sms::CompositionRequest r;
@@ -66,16 +44,16 @@ std::optional<sms::CompositionRequest> requestFrom(Context& ctx, const QMap<QStr
     const bool hasSchool = args.contains(QStringLiteral("school"));
     const bool hasPupil = args.contains(QStringLiteral("pupil"));
     if (hasSchool && hasPupil) {
-        wrongUsage(ctx, QStringLiteral("Укажите либо --school, либо --pupil."));
+        ctx.wrongUsage(QStringLiteral("Укажите либо --school, либо --pupil."));
         return std::nullopt;
     }
     if (args.contains(QStringLiteral("class")) && (!hasSchool || klass.isEmpty())) {
-        wrongUsage(ctx, QStringLiteral("Класс --class указывается вместе со школой --school."));
+        ctx.wrongUsage(QStringLiteral("Класс --class указывается вместе со школой --school."));
         return std::nullopt;
     }
     if (hasSchool) {
         if (school.isEmpty()) {
-            wrongUsage(ctx, QStringLiteral("Не указано название школы --school."));
+            ctx.wrongUsage(QStringLiteral("Не указано название школы --school."));
             return std::nullopt;
         }
         r.scope = {sms::Scope::School, school, klass, std::nullopt};
@@ -84,7 +62,7 @@ std::optional<sms::CompositionRequest> requestFrom(Context& ctx, const QMap<QStr
         bool ok = false;
         const qint64 key = args.value(QStringLiteral("pupil")).toLongLong(&ok);
         if (!ok) {
-            wrongUsage(ctx, QStringLiteral("Ученик --pupil задаётся номером (ключом) ученика."));
+            ctx.wrongUsage(QStringLiteral("Ученик --pupil задаётся номером (ключом) ученика."));
             return std::nullopt;
         }
         r.scope = {sms::Scope::Pupil, {}, {}, key};
@@ -141,10 +119,9 @@ int runCompose(Context& ctx, const QMap<QString, QString>& args)
         return ctx.fail(QStringLiteral("Сообщения не сформированы, прежний список отправки "
                                        "сохранён. %1")
                             .arg(result.error));
-    QString error;
-    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*store, &error);
+    const std::optional<QList<sms::OutgoingRow>> rows = readOutbox(ctx, *store);
     if (!rows)
-        return ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
+        return Failed;
     if (args.contains(kJson)) {
         const QJsonObject doc{{QStringLiteral("rows"), rowsJson(*rows)},
                               {QStringLiteral("candidates"), result.candidates},
@@ -164,10 +141,9 @@ int runOutbox(Context& ctx, const QMap<QString, QString>& args)
     db::Database* store = ctx.database();
     if (!store)
         return Failed;
-    QString error;
-    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*store, &error);
+    const std::optional<QList<sms::OutgoingRow>> rows = readOutbox(ctx, *store);
     if (!rows)
-        return ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
+        return Failed;
     if (args.contains(kJson)) {
         ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("rows"), rowsJson(*rows)}})
                        .toJson(QJsonDocument::Indented);
@@ -180,6 +156,15 @@ int runOutbox(Context& ctx, const QMap<QString, QString>& args)
 }
 
 } // namespace
+
+std::optional<QList<sms::OutgoingRow>> readOutbox(Context& ctx, const db::Database& db)
+{
+    QString error;
+    std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(db, &error);
+    if (!rows)
+        ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
+    return rows;
+}
 
 void registerComposeCommands(QList<Command>& list)
 {

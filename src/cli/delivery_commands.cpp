@@ -1,7 +1,7 @@
 // send, balance and inbox: the send journal's delivery loop, the gateway's balance and the
 // modem's homework requests, for scripts and scheduled sending.
 
-#include "cli.h"
+#include "send_journal_commands.h"
 
 #include "core/db/database.h"
 #include "core/security/secret_store.h"
@@ -26,29 +26,8 @@
 namespace tavrel::cli {
 namespace {
 
-const QString kSendJournalRight = QStringLiteral("otp");
 const QString kModem = QStringLiteral("modem");
 const QString kGateway = QStringLiteral("gateway");
-
-int wrongUsage(Context& ctx, const QString& message)
-{
-    ctx.err << message << Qt::endl;
-    return WrongUsage;
-}
-
-// A date option, or `fallback` when it is absent; invalid after a usage message.
-QDate dateArgument(Context& ctx, const QMap<QString, QString>& args, const QString& name,
-                   const QDate& fallback)
-{
-    if (!args.contains(name))
-        return fallback;
-    const QDate d = parseDateArgument(args.value(name));
-    if (!d.isValid())
-        wrongUsage(ctx, QStringLiteral("Неверная дата --%1: %2. Пишите дд.мм.гггг, today или "
-                                       "tomorrow.")
-                            .arg(name, args.value(name)));
-    return d;
-}
 
 // "--rows 1,3": row numbers of the list as `outbox` prints it, from 1; nothing after a usage
 // message.
@@ -59,17 +38,17 @@ std::optional<QList<int>> rowNumbers(Context& ctx, const QString& text, qsizetyp
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
         if (!ok || n < 1 || n > rowCount) {
-            wrongUsage(ctx, QStringLiteral("Неверный номер строки в --rows: %1 (в списке строк: "
-                                           "%2).")
-                                .arg(part.trimmed())
-                                .arg(rowCount));
+            ctx.wrongUsage(QStringLiteral("Неверный номер строки в --rows: %1 (в списке строк: "
+                                          "%2).")
+                               .arg(part.trimmed())
+                               .arg(rowCount));
             return std::nullopt;
         }
         if (!rows.contains(n - 1))
             rows << n - 1;
     }
     if (rows.isEmpty()) {
-        wrongUsage(ctx, QStringLiteral("Не указаны строки --rows."));
+        ctx.wrongUsage(QStringLiteral("Не указаны строки --rows."));
         return std::nullopt;
     }
     return rows;
@@ -84,7 +63,7 @@ std::optional<gsm::ModemTimeouts> modemTimeouts(Context& ctx, const QMap<QString
     bool ok = false;
     const int seconds = args.value(QStringLiteral("wait")).toInt(&ok);
     if (!ok || seconds < 1 || seconds > 600) {
-        wrongUsage(ctx, QStringLiteral("--wait: число секунд от 1 до 600."));
+        ctx.wrongUsage(QStringLiteral("--wait: число секунд от 1 до 600."));
         return std::nullopt;
     }
     t.promptMs = std::min(t.promptMs, seconds * 1000);
@@ -97,7 +76,7 @@ std::unique_ptr<gsm::SerialModem> openModem(Context& ctx, const QMap<QString, QS
 {
     const QString port = args.value(QStringLiteral("port"));
     if (port.isEmpty()) {
-        wrongUsage(ctx, QStringLiteral("Не указан порт модема: --port УСТРОЙСТВО."));
+        ctx.wrongUsage(QStringLiteral("Не указан порт модема: --port УСТРОЙСТВО."));
         return nullptr;
     }
     const std::optional<gsm::ModemTimeouts> timeouts = modemTimeouts(ctx, args);
@@ -124,26 +103,28 @@ int runSend(Context& ctx, const QMap<QString, QString>& args)
 {
     const QString channel = args.value(QStringLiteral("channel"));
     if (channel != kModem && channel != kGateway)
-        return wrongUsage(ctx, QStringLiteral("Укажите канал: --channel modem --port УСТРОЙСТВО "
-                                              "или --channel gateway."));
+        return ctx.wrongUsage(QStringLiteral("Укажите канал: --channel modem --port УСТРОЙСТВО "
+                                             "или --channel gateway."));
     if (channel == kGateway && args.contains(QStringLiteral("port")))
-        return wrongUsage(ctx, QStringLiteral("--port нужен только для --channel modem."));
-    const QDate from = dateArgument(ctx, args, QStringLiteral("from"), QDate::currentDate());
-    const QDate to = dateArgument(ctx, args, QStringLiteral("to"), QDate());
-    if (!from.isValid() || (args.contains(QStringLiteral("to")) && !to.isValid()))
+        return ctx.wrongUsage(QStringLiteral("--port нужен только для --channel modem."));
+    const std::optional<QDate> from = args.contains(QStringLiteral("from"))
+                                          ? dateOption(ctx, args, QStringLiteral("from"))
+                                          : QDate::currentDate();
+    const std::optional<QDate> to =
+        args.contains(QStringLiteral("to")) ? dateOption(ctx, args, QStringLiteral("to")) : QDate();
+    if (!from || !to)
         return WrongUsage;
 
     db::Database* store = ctx.database();
     if (!store)
         return Failed;
-    QString error;
-    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*store, &error);
+    const std::optional<QList<sms::OutgoingRow>> rows = readOutbox(ctx, *store);
     if (!rows)
-        return ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
+        return Failed;
 
     sms::DeliveryRequest request;
     request.rows = *rows;
-    request.marking = {from, to, to.isValid()};
+    request.marking = {*from, *to, to->isValid()};
     if (args.contains(QStringLiteral("rows"))) {
         const std::optional<QList<int>> chosen =
             rowNumbers(ctx, args.value(QStringLiteral("rows")), rows->size());
@@ -173,25 +154,18 @@ int runSend(Context& ctx, const QMap<QString, QString>& args)
             });
     }
 
-    std::unique_ptr<io::MailChannel> mail;
-    sms::DeliveryChannels channels{
-        smsChannel.get(), [&]() -> sms::DeliveryChannel* {
-            if (!mail) {
-                QString mailError;
-                mail = std::make_unique<io::MailChannel>(
-                    io::readMailAccount(*store, settings, secrets, &mailError));
-                if (!mailError.isEmpty())
-                    ctx.err << mailError << Qt::endl;
-            }
-            return mail.get();
+    const sms::DeliveryChannels channels{
+        smsChannel.get(), [&]() -> std::unique_ptr<sms::DeliveryChannel> {
+            QString mailError;
+            auto mail = std::make_unique<io::MailChannel>(
+                io::readMailAccount(*store, settings, secrets, &mailError));
+            if (!mailError.isEmpty())
+                ctx.err << mailError << Qt::endl;
+            return mail;
         }};
     sms::DeliveryHooks hooks;
-    hooks.afterRow = [&](const sms::OutgoingRow& row, const sms::SendResult& result) {
-        const int number =
-            int(std::find_if(request.rows.cbegin(), request.rows.cend(),
-                             [&](const sms::OutgoingRow& r) { return r.key == row.key; }) -
-                request.rows.cbegin()) +
-            1;
+    hooks.afterRow = [&](int index, const sms::OutgoingRow& row, const sms::SendResult& result) {
+        const int number = index + 1;
         const QString verdict =
             result.outcome == sms::SendOutcome::Sent
                 ? sms::kSentMark
@@ -239,7 +213,7 @@ int runInbox(Context& ctx, const QMap<QString, QString>& args)
         bool ok = false;
         seconds = args.value(QStringLiteral("seconds")).toInt(&ok);
         if (!ok || seconds < 1)
-            return wrongUsage(ctx, QStringLiteral("--seconds: целое число секунд, не меньше 1."));
+            return ctx.wrongUsage(QStringLiteral("--seconds: целое число секунд, не меньше 1."));
     }
     db::Database* store = ctx.database();
     if (!store)
