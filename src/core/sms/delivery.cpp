@@ -77,18 +77,35 @@ bool recordSent(db::Database& db, const settings::Settings& settings, OutgoingRo
     return true;
 }
 
-// One row through its channel (TForm44, step "send one row"): a mail address by mail,
-// anything else through the SMS channel.
-SendResult sendRow(const OutgoingRow& row, const DeliveryChannels& channels, bool& isMail)
+// The channels of one loop: the SMS channel it was given, and the mail connection opened at the
+// first e-mail row and kept until the loop ends.
+class LoopChannels
 {
-    isMail = row.tel.contains(u'@');
-    if (!isMail)
-        return channels.sms->send(row.tel, row.mess);
-    DeliveryChannel* mail = channels.mail ? channels.mail() : nullptr;
-    if (!mail)
-        return {SendOutcome::Failed, {}};
-    return mail->send(row.tel, row.mess);
-}
+public:
+    explicit LoopChannels(const DeliveryChannels& given) : m_given(given) {}
+
+    // One row through its channel: a mail address by mail, anything else as SMS.
+    SendResult send(const OutgoingRow& row)
+    {
+        if (!isMailRow(row))
+            return m_given.sms->send(row.tel, row.mess);
+        if (!m_mailTried) {
+            m_mailTried = true;
+            if (m_given.openMail)
+                m_mail = m_given.openMail();
+        }
+        if (!m_mail)
+            return {SendOutcome::Failed, {}};
+        return m_mail->send(row.tel, row.mess);
+    }
+
+    static bool isMailRow(const OutgoingRow& row) { return row.tel.contains(u'@'); }
+
+private:
+    const DeliveryChannels& m_given;
+    std::unique_ptr<DeliveryChannel> m_mail;
+    bool m_mailTried = false;
+};
 
 QList<int> walkOrder(const DeliveryRequest& request)
 {
@@ -111,6 +128,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         result.end = DeliveryEnd::NoChannel;
         return result;
     }
+    LoopChannels loop(channels);
     const QList<int> order = walkOrder(request);
     for (int position = 0; position < order.size(); ++position) {
         if (hooks.stopRequested && hooks.stopRequested()) {
@@ -125,12 +143,11 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         OutgoingRow& row = request.rows[index];
         if (!row.otp.isEmpty())
             continue;
-        bool isMail = false;
-        SendResult sent = sendRow(row, channels, isMail);
+        SendResult sent = loop.send(row);
         if (sent.outcome == SendOutcome::Sent) {
             // The loop over the selected rows charges after mail too; for an e-mail address no
             // pupil's number matches, so nothing is taken.
-            const bool charge = !isMail || request.selectedOnly;
+            const bool charge = !LoopChannels::isMailRow(row) || request.selectedOnly;
             QString error;
             if (recordSent(db, settings, row, request.marking, charge, &error)) {
                 ++result.sent;
@@ -145,7 +162,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
             ++result.failed;
         }
         if (hooks.afterRow)
-            hooks.afterRow(row, sent);
+            hooks.afterRow(index, row, sent);
         if (sent.outcome == SendOutcome::Stopped) {
             result.end = DeliveryEnd::Broken;
             result.message = sent.message;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tavrel::db {
 class Database;
@@ -25,12 +26,12 @@ namespace tavrel::sms {
 inline const QString kSentMark = QStringLiteral("Отправлено");
 
 // The ways out while a loop runs. `sms` is the gateway or the modem, whichever is switched on;
-// without it nothing is sent at all, mail rows included. `mail` is opened for the loop's first
-// e-mail row and kept for the rest of the loop.
+// without it nothing is sent at all, mail rows included. `openMail` is called at the loop's
+// first e-mail row; the connection it opens serves the rest of the loop (null: mail rows fail).
 struct DeliveryChannels
 {
     DeliveryChannel* sms = nullptr;
-    std::function<DeliveryChannel*()> mail;
+    std::function<std::unique_ptr<DeliveryChannel>()> openMail;
 };
 
 enum class DeliveryEnd {
@@ -56,8 +57,8 @@ struct DeliveryHooks
     // Before each row: its place in the walk (0-based) and the list's length, for the counter
     // "Всего:k из n" and the progress bar.
     std::function<void(int position, int total)> beforeRow;
-    // After each row that was attempted.
-    std::function<void(const OutgoingRow& row, const SendResult& result)> afterRow;
+    // After each row that was attempted: its index in the request's rows, as it stands now.
+    std::function<void(int index, const OutgoingRow& row, const SendResult& result)> afterRow;
 };
 
 struct DeliveryRequest

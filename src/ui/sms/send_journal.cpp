@@ -381,24 +381,14 @@ void TForm44::runDelivery(bool selectedOnly)
 {
     if (m_busy || !listReady())
         return;
+    sms::DeliveryChannel* smsChannel = m_channels.smsChannel();
+    if (!smsChannel)
+        return;
     QAction* stopAction = action(QStringLiteral("Остановить отправку"));
     stopAction->setEnabled(true);
     m_stop = false;
-    sms::DeliveryChannel* smsChannel = m_channels.smsChannel();
-    if (!smsChannel) {
-        stopAction->setEnabled(false);
-        return;
-    }
     m_busy = true;
-    std::unique_ptr<sms::DeliveryChannel> mail;
-    bool mailTried = false;
-    sms::DeliveryChannels channels{smsChannel, [&]() -> sms::DeliveryChannel* {
-                                       if (!mailTried) {
-                                           mailTried = true;
-                                           mail = m_channels.openMail();
-                                       }
-                                       return mail.get();
-                                   }};
+    const sms::DeliveryChannels channels{smsChannel, [this] { return m_channels.openMail(); }};
     sms::DeliveryRequest req;
     req.rows = m_rows;
     req.selection = selectedIndexes();
@@ -408,30 +398,22 @@ void TForm44::runDelivery(bool selectedOnly)
     m_progress->setValue(0);
     sms::DeliveryHooks hooks;
     hooks.stopRequested = [this] { return m_stop; };
-    int position = 0;
-    hooks.beforeRow = [&](int pos, int total) {
-        position = pos;
-        m_counter->setText(QStringLiteral("Всего:%1 из %2").arg(pos + 1).arg(total));
+    hooks.beforeRow = [this](int position, int total) {
+        m_progress->setValue(position);
+        m_counter->setText(QStringLiteral("Всего:%1 из %2").arg(position + 1).arg(total));
         QApplication::processEvents();
     };
-    hooks.afterRow = [&](const sms::OutgoingRow& row, const sms::SendResult& result) {
-        const int index =
-            int(std::find_if(m_rows.cbegin(), m_rows.cend(),
-                             [&](const sms::OutgoingRow& r) { return r.key == row.key; }) -
-                m_rows.cbegin());
-        if (index < m_rows.size()) {
-            m_rows[index] = row;
-            showRow(index);
-        }
+    hooks.afterRow = [this](int index, const sms::OutgoingRow& row, const sms::SendResult& result) {
+        m_rows[index] = row;
+        showRow(index);
         if (result.outcome == sms::SendOutcome::Failed && !result.message.isEmpty())
             m_ctx.asker.inform(result.message);
-        m_progress->setValue(position + 1);
     };
     const sms::DeliveryResult result = sms::deliver(m_ctx.db, m_ctx.settings, req, channels, hooks);
+    if (result.end == sms::DeliveryEnd::Finished)
+        m_progress->setValue(selectedOnly ? int(req.selection.size()) : int(m_rows.size()));
     stopAction->setEnabled(false);
     m_busy = false;
-    if (result.end == sms::DeliveryEnd::Stopped)
-        m_stop = true;
     const QString end = sms::deliveryEndText(result);
     if (!end.isEmpty())
         m_ctx.asker.inform(end);

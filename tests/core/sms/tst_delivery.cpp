@@ -26,6 +26,21 @@ public:
     }
 };
 
+// What the loop opens for its mail rows: a channel that passes each row on to `target`.
+std::unique_ptr<sms::DeliveryChannel> forwardTo(sms::DeliveryChannel& target)
+{
+    struct Forward : sms::DeliveryChannel
+    {
+        explicit Forward(sms::DeliveryChannel& t) : target(t) {}
+        sms::SendResult send(const QString& address, const QString& text) override
+        {
+            return target.send(address, text);
+        }
+        sms::DeliveryChannel& target;
+    };
+    return std::make_unique<Forward>(target);
+}
+
 const QDate kWednesday(2010, 5, 12);
 const sms::Period kWeek{QDate(2010, 5, 10), QDate(2010, 5, 16), true};
 
@@ -228,8 +243,8 @@ void DeliveryTest::noChannelSendsNothing()
 {
     ScriptedChannel mail;
     sms::DeliveryRequest r = request(writeOutbox({row("papa@example.org")}));
-    const sms::DeliveryResult result = sms::deliver(
-        *m_db, *m_settings, r, {nullptr, [&]() -> sms::DeliveryChannel* { return &mail; }});
+    const sms::DeliveryResult result =
+        sms::deliver(*m_db, *m_settings, r, {nullptr, [&] { return forwardTo(mail); }});
     QCOMPARE(result.end, sms::DeliveryEnd::NoChannel);
     QVERIFY(mail.addresses.isEmpty());
     QCOMPARE(marks(), QStringList{QString()});
@@ -259,9 +274,9 @@ void DeliveryTest::mailRowsGoByMailAndARefusalEndsTheLoop()
     ScriptedChannel mail;
     mail.answers = {sms::SendOutcome::Sent, sms::SendOutcome::Stopped};
     int opened = 0;
-    auto openMail = [&]() -> sms::DeliveryChannel* {
+    auto openMail = [&] {
         ++opened;
-        return &mail;
+        return forwardTo(mail);
     };
     sms::DeliveryRequest r = request(
         writeOutbox({row("a@example.org", {}), row("b@example.org", {}), row("79001234567")}));
@@ -271,6 +286,7 @@ void DeliveryTest::mailRowsGoByMailAndARefusalEndsTheLoop()
     QCOMPARE(result.end, sms::DeliveryEnd::Broken);
     QCOMPARE(sms::deliveryEndText(result), "Сервер отказал");
     QCOMPARE(mail.addresses, (QStringList{"a@example.org", "b@example.org"}));
+    QCOMPARE(opened, 1); // one mail connection serves the loop
     QVERIFY(modem.addresses.isEmpty());
     QCOMPARE(marks(), (QStringList{sms::kSentMark, QString(), QString()}));
     QCOMPARE(balance(), "100");
