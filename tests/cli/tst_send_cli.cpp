@@ -91,10 +91,8 @@ void SendCliTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QString error;
-    m_db = db::Database::open(m_dir->path(), {}, &error);
+    m_db = test::openExampleFolder(m_dir->path(), &error);
     QVERIFY2(m_db, qPrintable(error));
-    test::exampleSettings(settings::Settings(m_dir->path()));
-    QVERIFY(sms::saveFormat(*m_db, test::exampleFormat()));
     test::NewPupil p;
     p.nomer2 = QStringLiteral("79007654321");
     m_pupil = test::exampleRecords(test::SchoolRecords(*m_db), p);

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
+
 namespace tavrel::test {
 
 // A null QString is stored as NULL.
@@ -117,6 +119,19 @@ inline void exampleSettings(const settings::Settings& s)
     s.setValue(QStringLiteral("Otp"), QStringLiteral("tel"), QStringLiteral("1"));
     s.setValue(QStringLiteral("Otp"), QStringLiteral("ost"), QStringLiteral("1"));
     s.setValue(QStringLiteral("Opl"), QStringLiteral("os"), QStringLiteral("2"));
+}
+
+// The store of a data folder, opened with the sample report's format and settings; null with
+// the reason on failure.
+inline std::unique_ptr<db::Database> openExampleFolder(const QString& folder, QString* error)
+{
+    std::unique_ptr<db::Database> db = db::Database::open(folder, {}, error);
+    if (!db)
+        return nullptr;
+    exampleSettings(settings::Settings(folder));
+    if (!sms::saveFormat(*db, exampleFormat(), error))
+        return nullptr;
+    return db;
 }
 
 // The sample report's records for one pupil in the week of 10.05.2010; returns the pupil's key.
