@@ -56,9 +56,9 @@ QString periodCondition(const db::Database& db, const Period& period, QVariantLi
     return QStringLiteral("Data = ?");
 }
 
-// Marks the row sent, its records sent and charges, all or nothing.
-bool recordSent(db::Database& db, const settings::Settings& settings, OutgoingRow& row,
-                const Period& period, bool charge, QString* error)
+// Marks the row sent, its records sent and, given a rule, charges; all or nothing.
+bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row, const Period& period,
+                QString* error)
 {
     db::Transaction tx(db);
     if (!tx.isOpen())
@@ -67,7 +67,7 @@ bool recordSent(db::Database& db, const settings::Settings& settings, OutgoingRo
                 error)
              .isActive())
         return false;
-    if (charge && !minusum(db, settings, row, error))
+    if (charge && !minusum(db, *charge, row, error))
         return false;
     if (!SetOtp(db, row, period, error))
         return false;
@@ -129,6 +129,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         return result;
     }
     LoopChannels loop(channels);
+    const ChargeRule rule = chargeRule(settings);
     const QList<int> order = walkOrder(request);
     for (int position = 0; position < order.size(); ++position) {
         if (hooks.stopRequested && hooks.stopRequested()) {
@@ -149,7 +150,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
             // pupil's number matches, so nothing is taken.
             const bool charge = !LoopChannels::isMailRow(row) || request.selectedOnly;
             QString error;
-            if (recordSent(db, settings, row, request.marking, charge, &error)) {
+            if (recordSent(db, charge ? &rule : nullptr, row, request.marking, &error)) {
                 ++result.sent;
             } else {
                 // The text went out but the mark did not stick: say so rather than send twice
@@ -218,16 +219,20 @@ bool SetOtp(db::Database& db, const OutgoingRow& row, const Period& period, QStr
     return true;
 }
 
-bool minusum(db::Database& db, const settings::Settings& settings, const OutgoingRow& row,
-             QString* error)
+ChargeRule chargeRule(const settings::Settings& settings)
 {
-    if (!settings.isOn(QStringLiteral("Otp"), QStringLiteral("ost")) || !row.col)
+    return {settings.isOn(QStringLiteral("Otp"), QStringLiteral("ost")),
+            settings.value(QStringLiteral("Opl"), QStringLiteral("os"))};
+}
+
+bool minusum(db::Database& db, const ChargeRule& rule, const OutgoingRow& row, QString* error)
+{
+    if (!rule.on || !row.col)
         return true;
     const db::Dialect& d = db.dialect();
     const QString find = QStringLiteral("SELECT Schet, summa FROM Ucheniki WHERE Nomer = ? AND %1 "
                                         "ORDER BY Schet")
                              .arg(d.equalsIgnoringCase(QStringLiteral("Ima"), QStringLiteral("?")));
-    const QString price = settings.value(QStringLiteral("Opl"), QStringLiteral("os"));
     for (int attempt = 0; attempt < kChargeAttempts; ++attempt) {
         QSqlQuery q = db.run(find, {row.tel, row.ima}, error);
         if (!q.isActive())
@@ -236,7 +241,7 @@ bool minusum(db::Database& db, const settings::Settings& settings, const Outgoin
             return true;
         const qint64 pupil = q.value(0).toLongLong();
         const QVariant before = q.value(1);
-        const std::optional<qint64> after = chargedBalance(before.toString(), *row.col, price);
+        const std::optional<qint64> after = chargedBalance(before.toString(), *row.col, rule.price);
         if (!after)
             return true;
         // Written only when the balance is still the one read, so two charges never overwrite

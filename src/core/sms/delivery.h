@@ -90,11 +90,20 @@ qint64 getschet(const db::Database& db, const OutgoingRow& row, QString* error =
 bool SetOtp(db::Database& db, const OutgoingRow& row, const Period& period,
             QString* error = nullptr);
 
+// What charging takes from the settings: whether it is on ("Otp", "ost") and the price of one
+// SMS ("Opl", "os"). A loop reads it once, not once a row.
+struct ChargeRule
+{
+    bool on = false;
+    QString price;
+};
+ChargeRule chargeRule(const settings::Settings& settings);
+
 // TForm44.minusum: takes col × the price of one SMS off the balance of the pupil with the row's
 // first name and number, when charging is on. Safe against a second workstation charging the
 // same pupil at the same moment. A balance or price that is not a whole number, or a row
 // without an SMS count, changes nothing.
-bool minusum(db::Database& db, const settings::Settings& settings, const OutgoingRow& row,
+bool minusum(db::Database& db, const ChargeRule& rule, const OutgoingRow& row,
              QString* error = nullptr);
 
 // "Удалить строку из списка": marks the row's records of the period as sent, so the report is

@@ -89,6 +89,9 @@ TForm44::TForm44(AppContext& ctx, TForm1& main, SendingChannels& channels, TForm
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setWordWrap(true);
+    // Room for three wrapped lines of a report in every row: measuring each of tens of
+    // thousands of rows after a composition would take longer than the composition.
+    m_grid->verticalHeader()->setDefaultSectionSize(3 * m_grid->fontMetrics().lineSpacing() + 6);
     m_model->setColumnCount(int(std::size(kColumns)));
     for (int c = 0; c < int(std::size(kColumns)); ++c)
         m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf16(kColumns[c].title));
@@ -326,7 +329,6 @@ void TForm44::showRows()
     m_model->removeRows(0, m_model->rowCount());
     for (const sms::OutgoingRow& r : m_rows)
         m_model->appendRow(cellsOf(r));
-    m_grid->resizeRowsToContents();
 }
 
 void TForm44::showRow(int index)
