@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/settings/settings.h"
+#include "report_builder.h"
 
 #include <QSqlQuery>
 
@@ -22,27 +23,6 @@ bool fail(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
-}
-
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-// balance − parts × price, or nothing when a value is not a whole number or the result would
-// not fit.
-std::optional<qint64> chargedBalance(const QString& balance, int parts, const QString& price)
-{
-    const std::optional<qint64> b = wholeNumber(balance);
-    const std::optional<qint64> p = wholeNumber(price);
-    qint64 cost = 0;
-    qint64 result = 0;
-    if (!b || !p || __builtin_mul_overflow(qint64(parts), *p, &cost) ||
-        __builtin_sub_overflow(*b, cost, &result))
-        return std::nullopt;
-    return result;
 }
 
 // The condition on `Data` for the period, with its values appended to `values`.
@@ -241,7 +221,7 @@ bool minusum(db::Database& db, const ChargeRule& rule, const OutgoingRow& row, Q
             return true;
         const qint64 pupil = q.value(0).toLongLong();
         const QVariant before = q.value(1);
-        const std::optional<qint64> after = chargedBalance(before.toString(), *row.col, rule.price);
+        const std::optional<qint64> after = balanceAfter(before.toString(), *row.col, rule.price);
         if (!after)
             return true;
         // Written only when the balance is still the one read, so two charges never overwrite

@@ -4,6 +4,7 @@
 
 #include "core/settings/settings.h"
 #include "core/text/dates.h"
+#include "core/text/numbers.h"
 
 #include <QtNumeric>
 
@@ -16,12 +17,7 @@ const QString kThird = QStringLiteral("Третий");
 constexpr int kUcs2Part = 70;
 constexpr int kLatinPart = 160;
 
-std::optional<qint64> wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
+using text::wholeNumber;
 
 int partsFor(qsizetype length, int partSize)
 {
@@ -239,14 +235,9 @@ private:
             return;
         if (!m_text.endsWith(kCR))
             m_text += kCR;
-        const std::optional<qint64> balance = wholeNumber(m_pupil.summa);
-        const std::optional<qint64> price = wholeNumber(m_o.price);
-        qint64 charge = 0;
-        qint64 rest = 0;
-        // A number too large to count with is as good as no number.
-        if (balance && price && !qMulOverflow(*price, qint64(m_report.smsCount), &charge) &&
-            !qSubOverflow(*balance, charge, &rest))
-            m_text += QStringLiteral("Ост.") + QString::number(rest);
+        if (const std::optional<qint64> rest =
+                balanceAfter(m_pupil.summa, m_report.smsCount, m_o.price))
+            m_text += QStringLiteral("Ост.") + QString::number(*rest);
     }
 
     void addressRows()
@@ -352,6 +343,18 @@ QString ReportComposer::chosenDate(const QDate& day) const
 int smsParts(qsizetype length, bool transliterated)
 {
     return partsFor(length, transliterated ? kLatinPart : kUcs2Part);
+}
+
+std::optional<qint64> balanceAfter(const QString& balance, qint64 parts, const QString& price)
+{
+    const std::optional<qint64> b = wholeNumber(balance);
+    const std::optional<qint64> p = wholeNumber(price);
+    qint64 cost = 0;
+    qint64 rest = 0;
+    // A number too large to count with is as good as no number.
+    if (!b || !p || qMulOverflow(*p, parts, &cost) || qSubOverflow(*b, cost, &rest))
+        return std::nullopt;
+    return rest;
 }
 
 } // namespace tavrel::sms

@@ -77,4 +77,9 @@ inline constexpr QChar kCR = u'\r';
 // transliterated.
 int smsParts(qsizetype length, bool transliterated);
 
+// A pupil's balance after paying for `parts` SMS at `price` each: the report's "Ост." line and
+// the charge after sending. Nothing when the balance or price is not a whole number, or the
+// result is too large to count with.
+std::optional<qint64> balanceAfter(const QString& balance, qint64 parts, const QString& price);
+
 } // namespace tavrel::sms

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tavrel::text {
 
 // The whole number in the text (blanks around it allowed), or the fallback.
@@ -18,6 +20,14 @@ inline qint64 toLongOr(const QString& text, qint64 fallback = 0)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? value : fallback;
+}
+
+// The whole number in the text (blanks around it allowed), or nothing.
+inline std::optional<qint64> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 } // namespace tavrel::text
