@@ -35,9 +35,9 @@ bool chooseFormat(db::Database& db, const settings::Settings& s, QString* error)
     s.setValue("Opl", "Za", "3,1,0");
     s.setValue("Opl", "Mess", QStringLiteral("Срок оплаты истекает"));
     sms::MessageFormat f;
-    f.zag = QStringLiteral("Школа");
-    for (sms::Flag on :
-         {sms::Flag::Klass, sms::Flag::Fam, sms::Flag::Ima, sms::Flag::God, sms::Flag::DataMess})
+    f.header = QStringLiteral("Школа");
+    for (sms::Flag on : {sms::Flag::ClassName, sms::Flag::Surname, sms::Flag::FirstName,
+                         sms::Flag::WithYear, sms::Flag::MessageDates})
         f.set(on, true);
     return sms::saveFormat(db, f, error);
 }
@@ -119,7 +119,7 @@ static void BM_ComposeDistrictWeek(benchmark::State& state)
         resetPeak();
         const qint64 before = kilobytes("VmRSS:");
         timer.restart();
-        result = sms::Obnov(*d.db, settings, request);
+        result = sms::composeReports(*d.db, settings, request);
         const double seconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         composeSeconds += seconds;

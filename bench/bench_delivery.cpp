@@ -69,13 +69,13 @@ struct Outbox
         for (int i = 0; i < kRows; ++i) {
             sms::OutgoingRow r;
             r.klass = QStringLiteral("9А");
-            r.fam = QStringLiteral("Ученик%1").arg(i);
-            r.ima = QStringLiteral("Петр");
-            r.tel = QStringLiteral("7900%1").arg(i, 7, 10, QLatin1Char('0'));
-            r.mess = QStringLiteral("Школа №5\r9А Ученик %1\rАлгебра-5;4").arg(i);
-            r.pass = r.mess;
-            r.col = 1;
-            if (!pupils.append({"Школа №5", r.klass, r.fam, r.ima, r.tel, "100"}) ||
+            r.surname = QStringLiteral("Ученик%1").arg(i);
+            r.firstName = QStringLiteral("Петр");
+            r.address = QStringLiteral("7900%1").arg(i, 7, 10, QLatin1Char('0'));
+            r.text = QStringLiteral("Школа №5\r9А Ученик %1\rАлгебра-5;4").arg(i);
+            r.shownText = r.text;
+            r.smsParts = 1;
+            if (!pupils.append({"Школа №5", r.klass, r.surname, r.firstName, r.address, "100"}) ||
                 !grades.append({pupils.lastKey(), "Школа №5", r.klass,
                                 db->date(QDate::currentDate()), "Алгебра", "5"}))
                 return false;
@@ -109,7 +109,7 @@ static void BM_DeliverThroughModem(benchmark::State& state)
     QList<gsm::SubmitPart> parts;
     gsm::ConcatenationReference reference;
     for (const sms::OutgoingRow& r : outbox.rows)
-        parts << gsm::encodeMessage(r.tel, r.mess, gsm::TSMS::Ucs2, reference);
+        parts << gsm::encodeMessage(r.address, r.text, gsm::SmsPdu::Ucs2, reference);
 
     double bareSeconds = 0;
     double loopSeconds = 0;

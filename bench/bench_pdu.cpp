@@ -6,7 +6,7 @@
 
 namespace {
 
-using tavrel::gsm::TSMS;
+using tavrel::gsm::SmsPdu;
 
 QString report(qsizetype length, bool transliterated)
 {
@@ -20,22 +20,22 @@ QString report(qsizetype length, bool transliterated)
 void BM_EncodePDU(benchmark::State& state)
 {
     const int coding = static_cast<int>(state.range(0));
-    TSMS sms;
+    SmsPdu sms;
     sms.Number = QStringLiteral("+70001112233");
     sms.Coding = coding;
-    sms.Text = coding == TSMS::Ucs2 ? report(66, false) : report(132, true);
+    sms.Text = coding == SmsPdu::Ucs2 ? report(66, false) : report(132, true);
     sms.UDH = QStringLiteral("050003430201");
     for (auto _ : state)
-        benchmark::DoNotOptimize(sms.EncodePDU());
+        benchmark::DoNotOptimize(sms.encodeSubmit());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EncodePDU)->Arg(TSMS::Ucs2)->Arg(TSMS::Gsm7)->ArgName("coding");
+BENCHMARK(BM_EncodePDU)->Arg(SmsPdu::Ucs2)->Arg(SmsPdu::Gsm7)->ArgName("coding");
 
 // A whole 500-character report cut into parts and encoded.
 void BM_EncodeReport(benchmark::State& state)
 {
     const int coding = static_cast<int>(state.range(0));
-    const QString text = report(500, coding == TSMS::Gsm7);
+    const QString text = report(500, coding == SmsPdu::Gsm7);
     tavrel::gsm::ConcatenationReference reference(0);
     qsizetype parts = 0;
     for (auto _ : state) {
@@ -46,6 +46,6 @@ void BM_EncodeReport(benchmark::State& state)
     }
     state.SetItemsProcessed(parts);
 }
-BENCHMARK(BM_EncodeReport)->Arg(TSMS::Ucs2)->Arg(TSMS::Gsm7)->ArgName("coding");
+BENCHMARK(BM_EncodeReport)->Arg(SmsPdu::Ucs2)->Arg(SmsPdu::Gsm7)->ArgName("coding");
 
 } // namespace

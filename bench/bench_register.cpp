@@ -16,7 +16,7 @@ namespace {
 
 using namespace tavrel;
 
-// What TForm4 does for one statement; the number of rows the model fetched.
+// What RegisterWindow does for one statement; the number of rows the model fetched.
 int showList(const db::Database& db, const pupils::Statement& statement, qint64* total)
 {
     QSqlQuery q(db.connection());

@@ -13,10 +13,10 @@ using namespace tavrel::gsm;
 
 void decodeAnything(const QString& pdu)
 {
-    TSMS sms;
-    sms.SetPDU(pdu);
-    (void)sms.GetNumber();
-    (void)sms.GetText();
+    SmsPdu sms;
+    sms.setPdu(pdu);
+    (void)sms.senderNumber();
+    (void)sms.decodedText();
 }
 
 void encodeAndReadBack(const QString& text, int coding)
@@ -24,9 +24,9 @@ void encodeAndReadBack(const QString& text, int coding)
     const QString number = QStringLiteral("+70001112233");
     ConcatenationReference reference(0);
     for (const SubmitPart& part : encodeMessage(number, text, coding, reference)) {
-        TSMS sms;
-        sms.SetPDU(part.pdu);
-        if (sms.GetNumber() != number || sms.GetText() == kDecodingError ||
+        SmsPdu sms;
+        sms.setPdu(part.pdu);
+        if (sms.senderNumber() != number || sms.decodedText() == kDecodingError ||
             sms.TPDULength != part.length)
             std::abort();
     }
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decodeAnything(toHex(input));
     const QString text = QString::fromUtf8(input);
     if (text.size() <= 300) { // five UCS-2 parts, three 7-bit ones: enough to cut, quick to run
-        encodeAndReadBack(text, TSMS::Ucs2);
-        encodeAndReadBack(text, TSMS::Gsm7);
+        encodeAndReadBack(text, SmsPdu::Ucs2);
+        encodeAndReadBack(text, SmsPdu::Gsm7);
     }
     return 0;
 }

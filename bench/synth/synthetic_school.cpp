@@ -73,7 +73,7 @@ QString s(const char* utf8)
 
 struct ClassRef
 {
-    QString scho;
+    QString school;
     QString klass;
 };
 
@@ -159,7 +159,7 @@ private:
                     for (int por = 1; por <= 5 && ok; ++por) {
                         const Subject& sub = m_rnd.pick(kSubjects);
                         ok = check(ras,
-                                   ras.append({m_classes.last().scho, name, dn, por, s(sub.name),
+                                   ras.append({m_classes.last().school, name, dn, por, s(sub.name),
                                                s(sub.shortName), s(m_rnd.pick(kSurnames))}));
                         ++m_counts.lessons;
                     }
@@ -193,7 +193,7 @@ private:
             const QDate paidUntil =
                 m_rnd.chance(85) ? QDate(2027, 5, 31) : m_lastDay.addDays(-m_rnd.below(60));
             ok =
-                check(w, w.append({m_classes[classIndex].scho, m_classes[classIndex].klass, fam,
+                check(w, w.append({m_classes[classIndex].school, m_classes[classIndex].klass, fam,
                                    s(girl ? m_rnd.pick(kGirls) : m_rnd.pick(kBoys)),
                                    father + (girl ? s("на") : s("ич")), number,
                                    m_rnd.chance(30) ? phone() : QString(),
@@ -229,7 +229,7 @@ private:
                 const bool sent = dayIndex < dayCount - 6;
                 ok = check(
                     grades,
-                    grades.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
+                    grades.append({p.key, c.school, c.klass, m_schoolDays[dayIndex],
                                    s(m_rnd.pick(kSubjects).name), grade,
                                    m_rnd.chance(15) ? s(m_rnd.pick(kNotes)) : QString(), sent}));
                 ++m_counts.grades;
@@ -237,17 +237,17 @@ private:
             for (int m = 0; m < m_size.messagesPerPupil && ok; ++m) {
                 const int dayIndex = m_rnd.below(dayCount);
                 ok = check(messages,
-                           messages.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
+                           messages.append({p.key, c.school, c.klass, m_schoolDays[dayIndex],
                                             s(m_rnd.pick(kMessages)), dayIndex < dayCount - 6}));
                 ++m_counts.messages;
             }
             for (int h = 0; h < m_size.homeworkPerPupil && ok; ++h) {
                 const int dayIndex = m_rnd.below(dayCount);
-                ok =
-                    check(homework, homework.append({p.key, c.scho, c.klass, m_schoolDays[dayIndex],
-                                                     s(m_rnd.pick(kHomework)),
-                                                     s(m_rnd.pick(kSubjects).shortName),
-                                                     dayIndex < dayCount - 6}));
+                ok = check(
+                    homework,
+                    homework.append({p.key, c.school, c.klass, m_schoolDays[dayIndex],
+                                     s(m_rnd.pick(kHomework)), s(m_rnd.pick(kSubjects).shortName),
+                                     dayIndex < dayCount - 6}));
                 ++m_counts.homework;
             }
             if (!ok)

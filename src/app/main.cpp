@@ -47,21 +47,21 @@ int main(int argc, char* argv[])
     tavrel::ui::DialogAsker asker;
     tavrel::ui::AppContext ctx{*db, tavrel::settings::Settings(folder), asker, folder, {}};
     const auto user = tavrel::ui::runUserCheck(
-        ctx, [](tavrel::ui::TForm27& dialog) { return dialog.exec() == QDialog::Accepted; });
+        ctx, [](tavrel::ui::LoginDialog& dialog) { return dialog.exec() == QDialog::Accepted; });
     if (!user)
         return 0;
     ctx.signedInUser = *user;
 
     // 3. The main window creates the dialogs it owns; 4. it is shown.
-    tavrel::ui::TForm1 window(ctx);
+    tavrel::ui::MainWindow window(ctx);
     asker.setParent(&window);
     if (!ctx.signedInUser.isEmpty())
-        window.Ustprav();
+        window.applyRights();
     // The journals open maximized inside it, so the main window takes the whole screen.
     window.showMaximized();
     // Without a window manager the window is never activated; the start-up state (pupil count,
     // modem auto-connect, archive check mark) must not wait for it.
     if (!window.isActiveWindow())
-        window.FormActivate();
+        window.onActivated();
     return app.exec();
 }

@@ -73,28 +73,28 @@ std::optional<sms::CompositionRequest> requestFrom(Context& ctx, const QMap<QStr
 QJsonObject rowJson(const sms::OutgoingRow& r)
 {
     return {{QStringLiteral("klass"), r.klass},
-            {QStringLiteral("fam"), r.fam},
-            {QStringLiteral("ima"), r.ima},
-            {QStringLiteral("tel"), r.tel},
-            {QStringLiteral("col"), r.col ? QJsonValue(*r.col) : QJsonValue()},
-            {QStringLiteral("tr"), r.tr},
-            {QStringLiteral("mess"), r.mess},
-            {QStringLiteral("otp"), r.otp},
+            {QStringLiteral("fam"), r.surname},
+            {QStringLiteral("ima"), r.firstName},
+            {QStringLiteral("tel"), r.address},
+            {QStringLiteral("col"), r.smsParts ? QJsonValue(*r.smsParts) : QJsonValue()},
+            {QStringLiteral("tr"), r.transliterated},
+            {QStringLiteral("mess"), r.text},
+            {QStringLiteral("otp"), r.sentMark},
             {QStringLiteral("status"), r.status}};
 }
 
 // A row as the journal's columns name it, then its text line by line.
 void printRow(QTextStream& out, const sms::OutgoingRow& r)
 {
-    out << "Класс: " << r.klass << "  Фамилия: " << r.fam << "  Имя: " << r.ima
-        << "  Телефон: " << r.tel
-        << "  СМС: " << (r.col ? QString::number(*r.col) : QStringLiteral("-"))
-        << "  Транслит: " << (r.tr ? "да" : "нет");
-    if (!r.otp.isEmpty())
-        out << "  Отпр: " << r.otp;
+    out << "Класс: " << r.klass << "  Фамилия: " << r.surname << "  Имя: " << r.firstName
+        << "  Телефон: " << r.address
+        << "  СМС: " << (r.smsParts ? QString::number(*r.smsParts) : QStringLiteral("-"))
+        << "  Транслит: " << (r.transliterated ? "да" : "нет");
+    if (!r.sentMark.isEmpty())
+        out << "  Отпр: " << r.sentMark;
     if (!r.status.isEmpty())
         out << "  Статус: " << r.status;
-    out << '\n' << QString(r.mess).replace(u'\r', u'\n') << "\n\n";
+    out << '\n' << QString(r.text).replace(u'\r', u'\n') << "\n\n";
 }
 
 QJsonArray rowsJson(const QList<sms::OutgoingRow>& rows)
@@ -114,7 +114,7 @@ int runCompose(Context& ctx, const QMap<QString, QString>& args)
     if (!store)
         return Failed;
     const sms::CompositionResult result =
-        sms::Obnov(*store, settings::Settings(ctx.dataFolder()), *request);
+        sms::composeReports(*store, settings::Settings(ctx.dataFolder()), *request);
     if (!result.ok)
         return ctx.fail(QStringLiteral("Сообщения не сформированы, прежний список отправки "
                                        "сохранён. %1")

@@ -96,7 +96,7 @@ QString rowLine(int number, const sms::OutgoingRow& r, const QString& verdict)
 {
     return QStringLiteral("%1. %2 %3 %4 %5: %6")
         .arg(number)
-        .arg(r.klass, r.fam, r.ima, r.tel, verdict);
+        .arg(r.klass, r.surname, r.firstName, r.address, verdict);
 }
 
 int runSend(Context& ctx, const QMap<QString, QString>& args)

@@ -39,7 +39,8 @@ int runEncode(Context& ctx, const QMap<QString, QString>& args)
         ctx.err << "Ссылка составного сообщения --ref должна быть числом от 0 до 255" << Qt::endl;
         return WrongUsage;
     }
-    const int coding = args.contains(QStringLiteral("gsm7")) ? gsm::TSMS::Gsm7 : gsm::TSMS::Ucs2;
+    const int coding =
+        args.contains(QStringLiteral("gsm7")) ? gsm::SmsPdu::Gsm7 : gsm::SmsPdu::Ucs2;
     try {
         const QList<gsm::SubmitPart> parts =
             gsm::encodeMessage(number, args.value(QStringLiteral("text")), coding, *reference);
@@ -59,13 +60,13 @@ int runDecode(Context& ctx, const QMap<QString, QString>& args)
     gsm::fromHex(hex, &complete);
     if (hex.isEmpty() || !complete)
         return ctx.fail(QStringLiteral("PDU пишется шестнадцатеричными цифрами, по две на октет."));
-    gsm::TSMS sms;
-    sms.SetPDU(hex);
-    const QString text = sms.GetText();
+    gsm::SmsPdu sms;
+    sms.setPdu(hex);
+    const QString text = sms.decodedText();
     if (text == gsm::kDecodingError)
         return ctx.fail(
             QStringLiteral("Не удалось прочитать PDU %1: он обрезан или повреждён.").arg(text));
-    const QString number = sms.GetNumber();
+    const QString number = sms.senderNumber();
     if (args.contains(QStringLiteral("json"))) {
         const QJsonObject doc{{QStringLiteral("number"), number},
                               {QStringLiteral("text"), text},

@@ -15,7 +15,7 @@ constexpr int kMaxParts = 255;
 
 bool fitsOneMessage(QStringView text, int coding)
 {
-    if (coding == TSMS::Ucs2)
+    if (coding == SmsPdu::Ucs2)
         return text.size() <= kUcs2PartSize;
     return text.size() <= kGsm7PartSize && septetCount(text) <= kMaxSeptets;
 }
@@ -23,7 +23,7 @@ bool fitsOneMessage(QStringView text, int coding)
 // Characters of the next part taken from the start of the rest.
 qsizetype partLength(QStringView rest, int coding)
 {
-    if (coding == TSMS::Ucs2) {
+    if (coding == SmsPdu::Ucs2) {
         qsizetype n = std::min(rest.size(), kUcs2PartSize);
         // A character outside the BMP stays whole in one part.
         if (n < rest.size() && rest[n - 1].isHighSurrogate())
@@ -58,8 +58,8 @@ QStringList splitIntoParts(const QString& text, int coding)
 
 QString concatenationHeader(quint8 reference, int total, int sequence)
 {
-    return QStringLiteral("050003") + HexB(reference) + HexB(static_cast<quint8>(total)) +
-           HexB(static_cast<quint8>(sequence));
+    return QStringLiteral("050003") + hexByte(reference) + hexByte(static_cast<quint8>(total)) +
+           hexByte(static_cast<quint8>(sequence));
 }
 
 QList<SubmitPart> encodeMessage(const QString& number, const QString& text, int coding,
@@ -73,14 +73,14 @@ QList<SubmitPart> encodeMessage(const QString& number, const QString& text, int 
     const quint8 ref = total > 1 ? reference.next() : 0;
     QList<SubmitPart> parts;
     for (int k = 0; k < total; ++k) {
-        TSMS sms;
+        SmsPdu sms;
         sms.Number = number;
         sms.Text = pieces[k];
         sms.Coding = coding;
         sms.MessageRef = messageRef;
         if (total > 1)
             sms.UDH = concatenationHeader(ref, total, k + 1);
-        const QString pdu = sms.EncodePDU();
+        const QString pdu = sms.encodeSubmit();
         parts.append({sms.TPDULength, pdu});
     }
     return parts;

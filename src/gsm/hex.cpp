@@ -19,7 +19,7 @@ int nibble(QChar c)
 
 } // namespace
 
-QString HexB(quint8 byte)
+QString hexByte(quint8 byte)
 {
     const QChar digits[2] = {QLatin1Char(kDigits[byte >> 4]), QLatin1Char(kDigits[byte & 0x0F])};
     return QString(digits, 2);

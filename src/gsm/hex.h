@@ -6,8 +6,8 @@
 
 namespace tavrel::gsm {
 
-// One byte as two upper-case hexadecimal digits.
-QString HexB(quint8 byte);
+// One byte as two upper-case hexadecimal digits (HexB).
+QString hexByte(quint8 byte);
 
 // Every octet as two upper-case hexadecimal digits.
 QString toHex(QByteArrayView octets);

@@ -6,12 +6,12 @@
 
 namespace tavrel::gsm {
 
-std::optional<QString> vidat(const QString& pdu)
+std::optional<QString> homeworkRequestSender(const QString& pdu)
 {
-    TSMS sms;
-    sms.SetPDU(pdu.trimmed());
-    const QString number = sms.GetNumber();
-    if (number.isEmpty() || !sms::isHomeworkRequest(sms.GetText()))
+    SmsPdu sms;
+    sms.setPdu(pdu.trimmed());
+    const QString number = sms.senderNumber();
+    if (number.isEmpty() || !sms::isHomeworkRequest(sms.decodedText()))
         return std::nullopt;
     return number;
 }
@@ -19,10 +19,10 @@ std::optional<QString> vidat(const QString& pdu)
 std::optional<HomeworkAnswer> answerRequest(const db::Database& db, const QString& pdu,
                                             const QDate& day, QString* error)
 {
-    const std::optional<QString> number = vidat(pdu);
+    const std::optional<QString> number = homeworkRequestSender(pdu);
     if (!number)
         return std::nullopt;
-    const std::optional<QString> answer = sms::OtpravDZ(db, *number, day, error);
+    const std::optional<QString> answer = sms::homeworkAnswer(db, *number, day, error);
     if (!answer)
         return std::nullopt;
     return HomeworkAnswer{*number, sms::requestAnswerText(*number, *answer)};

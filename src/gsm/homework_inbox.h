@@ -12,9 +12,9 @@ class Database;
 
 namespace tavrel::gsm {
 
-// TForm1.vidat: the sender's number when the received PDU's text is exactly "ДЗ"; nothing for
-// any other text, an undecodable PDU or one without a readable sender.
-std::optional<QString> vidat(const QString& pdu);
+// The sender's number when the received PDU's text is exactly "ДЗ"; nothing for
+// any other text, an undecodable PDU or one without a readable sender (vidat).
+std::optional<QString> homeworkRequestSender(const QString& pdu);
 
 struct HomeworkAnswer
 {

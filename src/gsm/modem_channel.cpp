@@ -14,7 +14,7 @@ std::optional<int> ModemChannel::coding(QString* error) const
     const std::optional<sms::StoredFormat> format = sms::loadFormat(m_db, error);
     if (!format)
         return std::nullopt;
-    return format->trans.value_or(false) ? TSMS::Gsm7 : TSMS::Ucs2;
+    return format->transliterate.value_or(false) ? SmsPdu::Gsm7 : SmsPdu::Ucs2;
 }
 
 SendResult ModemChannel::send(const QString& address, const QString& text)

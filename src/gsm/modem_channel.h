@@ -1,6 +1,6 @@
 #pragma once
-// TForm44.OtpravGSM as a delivery channel: each outgoing row leaves through the modem as one SMS
-// or as concatenated parts, UCS-2 unless the format asks for transliterated text.
+// SendJournalWindow.OtpravGSM as a delivery channel: each outgoing row leaves through the modem as
+// one SMS or as concatenated parts, UCS-2 unless the format asks for transliterated text.
 
 #include "concatenation.h"
 #include "core/sms/delivery_channel.h"

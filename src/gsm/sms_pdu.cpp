@@ -210,7 +210,7 @@ PduEncodeError::PduEncodeError(QString reason)
 {
 }
 
-QString TSMS::EncodePDU()
+QString SmsPdu::encodeSubmit()
 {
     if (Coding != Gsm7 && Coding != Ucs2)
         fail(QStringLiteral("неизвестная кодировка %1").arg(Coding));
@@ -233,18 +233,18 @@ QString TSMS::EncodePDU()
     return QStringLiteral("00") + toHex(tpdu);
 }
 
-struct TSMS::UserData
+struct SmsPdu::UserData
 {
     QByteArray header; // with its length octet; empty without a header
     QByteArray body;   // septets for the 7-bit alphabet, else octets
 };
 
-int TSMS::octet(qsizetype at) const
+int SmsPdu::octet(qsizetype at) const
 {
     return at >= 0 && at < m_octets.size() ? static_cast<quint8>(m_octets[at]) : -1;
 }
 
-void TSMS::SetPDU(const QString& pdu)
+void SmsPdu::setPdu(const QString& pdu)
 {
     PDU = pdu;
     const QStringView hex = QStringView(PDU).trimmed();
@@ -268,7 +268,7 @@ void TSMS::SetPDU(const QString& pdu)
     UDH = data ? toHex(data->header) : QString();
 }
 
-std::optional<TSMS::UserData> TSMS::userData() const
+std::optional<SmsPdu::UserData> SmsPdu::userData() const
 {
     const int length = octet(m_userDataLengthAt);
     if (length < 0 || m_codingGroup == UnknownGroup)
@@ -288,7 +288,7 @@ std::optional<TSMS::UserData> TSMS::userData() const
     return result;
 }
 
-QString TSMS::GetNumber() const
+QString SmsPdu::senderNumber() const
 {
     const qsizetype typeAt = m_addressLengthAt + 1;
     const int type = octet(typeAt);
@@ -303,7 +303,7 @@ QString TSMS::GetNumber() const
            semiOctetDigits(field, m_addressDigits);
 }
 
-QString TSMS::GetText() const
+QString SmsPdu::decodedText() const
 {
     if (m_codingGroup == UnknownGroup)
         return kUnknownCodingScheme;

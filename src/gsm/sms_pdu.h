@@ -1,7 +1,7 @@
 #pragma once
-// TSMS: one SMS in PDU form, the hexadecimal text the modem takes after "AT+CMGS=" and lists
+// One SMS in PDU form, the hexadecimal text the modem takes after "AT+CMGS=" and lists
 // after "+CMGL:". Builds an SMS-SUBMIT from a number and a text, and reads a received SMS-DELIVER
-// (or SMS-SUBMIT) back. One object serves one message.
+// (or SMS-SUBMIT) back. One object serves one message (TSMS).
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +25,7 @@ private:
 inline const QString kDecodingError = QStringLiteral("(Decoding Error)");
 inline const QString kUnknownCodingScheme = QStringLiteral("(Unsupported: Unknown coding scheme)");
 
-class TSMS
+class SmsPdu
 {
 public:
     enum Alphabet { Gsm7 = 0, Ucs2 = 2 };
@@ -44,15 +44,17 @@ public:
     QString UDH;
 
     // An SMS-SUBMIT from Number, Text, Coding, MessageRef and UDH; sets TPDULength.
-    // Throws PduEncodeError and then changes nothing.
-    QString EncodePDU();
+    // Throws PduEncodeError and then changes nothing (EncodePDU).
+    QString encodeSubmit();
 
-    void SetPDU(const QString& pdu);
-    // The originating (or destination) address of the stored PDU; empty when it cannot be read.
-    QString GetNumber() const;
+    // (SetPDU)
+    void setPdu(const QString& pdu);
+    // The originating (or destination) address of the stored PDU; empty when it cannot be read
+    // (GetNumber).
+    QString senderNumber() const;
     // kDecodingError when the PDU cannot be read, kUnknownCodingScheme for an alphabet the codec
-    // does not know. Line breaks come out as CR LF.
-    QString GetText() const;
+    // does not know. Line breaks come out as CR LF (GetText).
+    QString decodedText() const;
 
 private:
     struct UserData;

@@ -123,7 +123,7 @@ void ComposeCliTest::failedRunKeepsTheList()
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.startsWith("Сообщения не сформированы, прежний список отправки сохранён."),
              qPrintable(r.err));
-    QCOMPARE(sms::loadOutbox(*m_db).value().value(0).mess, test::kExampleReport);
+    QCOMPARE(sms::loadOutbox(*m_db).value().value(0).text, test::kExampleReport);
 }
 
 QTEST_GUILESS_MAIN(ComposeCliTest)

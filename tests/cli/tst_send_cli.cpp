@@ -64,7 +64,7 @@ private:
         QStringList out;
         const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
         for (const sms::OutgoingRow& r : *rows)
-            out << r.otp;
+            out << r.sentMark;
         return out;
     }
     int unsent(qint64 pupil) const
@@ -94,7 +94,7 @@ void SendCliTest::init()
     m_db = test::openExampleFolder(m_dir->path(), &error);
     QVERIFY2(m_db, qPrintable(error));
     test::NewPupil p;
-    p.nomer2 = QStringLiteral("79007654321");
+    p.phone2 = QStringLiteral("79007654321");
     m_pupil = test::exampleRecords(test::SchoolRecords(*m_db), p);
 }
 
@@ -103,8 +103,8 @@ void SendCliTest::addPupils(int count, const QString& emailDomain)
     const test::SchoolRecords school(*m_db);
     for (int i = 0; i < count; ++i) {
         test::NewPupil p;
-        p.fam = QStringLiteral("Ученик%1").arg(i, 2, 10, QLatin1Char('0'));
-        p.nomer = QStringLiteral("7900111%1").arg(i, 4, 10, QLatin1Char('0'));
+        p.surname = QStringLiteral("Ученик%1").arg(i, 2, 10, QLatin1Char('0'));
+        p.phone = QStringLiteral("7900111%1").arg(i, 4, 10, QLatin1Char('0'));
         if (!emailDomain.isEmpty())
             p.email = QStringLiteral("parent%1@%2").arg(i).arg(emailDomain);
         const qint64 key = school.pupil(p);
@@ -139,13 +139,13 @@ void SendCliTest::modemSendsMarksAndCharges()
     // What the modem was given reads back, by an independent decoder, as the two rows.
     const QJsonArray decoded = test::decodeWithGammu(test::loggedPdus(log));
     // Each report of 135 characters goes as three parts of at most 66.
-    QCOMPARE(rows->first().mess.size(), 135);
+    QCOMPARE(rows->first().text.size(), 135);
     QCOMPARE(decoded.size(), 6);
     QMap<QString, QString> received;
     for (const QJsonValue& v : decoded)
         received[v["number"].toString()] += v["text"].toString();
     for (const sms::OutgoingRow& row : *rows)
-        QCOMPARE(received.value(row.tel), row.mess);
+        QCOMPARE(received.value(row.address), row.text);
 }
 
 void SendCliTest::modemFailuresLeaveRowsWaiting_data()
@@ -207,8 +207,8 @@ void SendCliTest::gatewaySendsAndAsksTheBalanceEachTime()
         QCOMPARE(fields["smsUser"], "school5");
         QCOMPARE(fields["password"], "pa<ss>");
         if (i % 2 == 0) {
-            QCOMPARE(fields["destinationAddress"], rows->at(i / 2).tel);
-            QCOMPARE(fields["messageData"], rows->at(i / 2).mess);
+            QCOMPARE(fields["destinationAddress"], rows->at(i / 2).address);
+            QCOMPARE(fields["messageData"], rows->at(i / 2).text);
         }
     }
 }

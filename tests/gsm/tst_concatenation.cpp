@@ -43,8 +43,8 @@ void ConcatenationTest::parts_data()
     QTest::addColumn<int>("coding");
     QTest::addColumn<QList<int>>("pieces");
     QTest::addColumn<QStringList>("udl");
-    const int ucs2 = TSMS::Ucs2;
-    const int gsm7 = TSMS::Gsm7;
+    const int ucs2 = SmsPdu::Ucs2;
+    const int gsm7 = SmsPdu::Gsm7;
     QTest::newRow("empty") << QString() << ucs2 << QList<int>{0} << QStringList{"00"};
     QTest::newRow("UCS-2 66: one message")
         << cyrillic(66) << ucs2 << QList<int>{66} << QStringList{"84"};
@@ -89,17 +89,17 @@ void ConcatenationTest::parts()
         QCOMPARE(pdu.mid(2, 2), total > 1 ? "51" : "11");
         QCOMPARE(pdu.mid(28, 2), udl[k]);
         QCOMPARE(parts[k].length, pdu.size() / 2 - 1);
-        TSMS back;
-        back.SetPDU(pdu);
-        QCOMPARE(back.GetText(), piece);
+        SmsPdu back;
+        back.setPdu(pdu);
+        QCOMPARE(back.decodedText(), piece);
         QCOMPARE(back.UDH,
                  total > 1 ? QString::asprintf("05000343%02X%02X", total, k + 1) : QString());
-        if (total > 1 && coding == TSMS::Ucs2) {
-            TSMS single;
+        if (total > 1 && coding == SmsPdu::Ucs2) {
+            SmsPdu single;
             single.Number = kNumber;
             single.Text = piece;
             single.Coding = coding;
-            single.EncodePDU();
+            single.encodeSubmit();
             QCOMPARE(parts[k].length, single.TPDULength + 6);
         }
     }
@@ -110,11 +110,11 @@ void ConcatenationTest::referenceChangesPerMessage()
 {
     ConcatenationReference reference(0xFF);
     const auto referenceOf = [&](const QString& text) {
-        const QList<SubmitPart> parts = encodeMessage(kNumber, text, TSMS::Ucs2, reference);
+        const QList<SubmitPart> parts = encodeMessage(kNumber, text, SmsPdu::Ucs2, reference);
         QStringList references;
         for (const SubmitPart& part : parts) {
-            TSMS sms;
-            sms.SetPDU(part.pdu);
+            SmsPdu sms;
+            sms.setPdu(part.pdu);
             references << sms.UDH.mid(6, 2);
         }
         references.removeDuplicates();

@@ -36,12 +36,13 @@ void GammuPeerTest::gammuReadsWhatWeSend_data()
                                           "ДЗ: §12, упр. 3-7 (стр. 45). Оплата до 31.05.2026.");
     const QString latin = QStringLiteral("Ivanov Petr\r\n12.03: algebra 5, geometriya 4/5-\r\n"
                                          "DZ: par.12, upr. 3-7 (str. 45) @ £ ÄÖ à {[~]} \\|^ € ");
-    QTest::newRow("UCS-2 single") << "+70001112233" << report.left(40) << int(TSMS::Ucs2);
-    QTest::newRow("UCS-2 concatenated") << "+70001112233" << report.repeated(2) << int(TSMS::Ucs2);
+    QTest::newRow("UCS-2 single") << "+70001112233" << report.left(40) << int(SmsPdu::Ucs2);
+    QTest::newRow("UCS-2 concatenated")
+        << "+70001112233" << report.repeated(2) << int(SmsPdu::Ucs2);
     QTest::newRow("7-bit single, number without +")
-        << "80001112233" << latin.left(100) << int(TSMS::Gsm7);
+        << "80001112233" << latin.left(100) << int(SmsPdu::Gsm7);
     QTest::newRow("7-bit concatenated with escapes")
-        << "+70001112233" << latin.repeated(3) << int(TSMS::Gsm7);
+        << "+70001112233" << latin.repeated(3) << int(SmsPdu::Gsm7);
 }
 
 void GammuPeerTest::gammuReadsWhatWeSend()

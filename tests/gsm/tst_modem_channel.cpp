@@ -85,7 +85,7 @@ void ModemChannelTest::partsReachTheModem()
     std::unique_ptr<db::Database> db;
     TAVREL_OPEN_TEST_STORE(store, db);
     sms::MessageFormat format;
-    format.trans = trans;
+    format.transliterate = trans;
     QVERIFY(sms::saveFormat(*db, format));
 
     Rig rig;

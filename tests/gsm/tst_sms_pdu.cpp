@@ -12,12 +12,12 @@ namespace {
 QString encode(const QString& number, const QString& text, int coding,
                const QString& messageRef = QString())
 {
-    TSMS sms;
+    SmsPdu sms;
     sms.Number = number;
     sms.Text = text;
     sms.Coding = coding;
     sms.MessageRef = messageRef;
-    return sms.EncodePDU();
+    return sms.encodeSubmit();
 }
 
 struct Decoded
@@ -29,9 +29,9 @@ struct Decoded
 
 Decoded decode(const QString& pdu)
 {
-    TSMS sms;
-    sms.SetPDU(pdu);
-    return {sms.GetNumber(), sms.GetText(), sms.UDH};
+    SmsPdu sms;
+    sms.setPdu(pdu);
+    return {sms.senderNumber(), sms.decodedText(), sms.UDH};
 }
 
 // SMS-DELIVER PDUs as telephones send them, each with a service-centre part.
@@ -73,21 +73,21 @@ void SmsPduTest::encodes_data()
     QTest::addColumn<QString>("messageRef");
     QTest::addColumn<QString>("pdu");
     QTest::newRow("international number, UCS-2") << "+70001112233"
-                                                 << "ДЗ" << int(TSMS::Ucs2) << ""
+                                                 << "ДЗ" << int(SmsPdu::Ucs2) << ""
                                                  << "0011000B910700112132F30008FF0404140417";
     QTest::newRow("number without +, message reference")
         << "80001112233"
-        << "ДЗ" << int(TSMS::Ucs2) << "2A"
+        << "ДЗ" << int(SmsPdu::Ucs2) << "2A"
         << "00112A0B810800112132F30008FF0404140417";
     QTest::newRow("even digit count has no F") << "1234"
-                                               << "" << int(TSMS::Ucs2) << ""
+                                               << "" << int(SmsPdu::Ucs2) << ""
                                                << "00110004812143"
                                                   "0008FF00";
     QTest::newRow("7-bit packing") << "+70001112233"
-                                   << "hellohello" << int(TSMS::Gsm7) << ""
+                                   << "hellohello" << int(SmsPdu::Gsm7) << ""
                                    << "0011000B910700112132F30000FF0AE8329BFD4697D9EC37";
     QTest::newRow("blanks around the number") << " +70001112233 "
-                                              << "ДЗ" << int(TSMS::Ucs2) << ""
+                                              << "ДЗ" << int(SmsPdu::Ucs2) << ""
                                               << "0011000B910700112132F30008FF0404140417";
 }
 
@@ -98,19 +98,19 @@ void SmsPduTest::encodes()
     QFETCH(int, coding);
     QFETCH(QString, messageRef);
     QFETCH(QString, pdu);
-    TSMS sms;
+    SmsPdu sms;
     sms.Number = number;
     sms.Text = text;
     sms.Coding = coding;
     sms.MessageRef = messageRef;
-    QCOMPARE(sms.EncodePDU(), pdu);
+    QCOMPARE(sms.encodeSubmit(), pdu);
     QCOMPARE(sms.TPDULength, pdu.size() / 2 - 1);
 
-    TSMS back;
-    back.SetPDU(pdu);
+    SmsPdu back;
+    back.setPdu(pdu);
     QCOMPARE(back.TPDULength, sms.TPDULength);
-    QCOMPARE(back.GetNumber(), number.trimmed());
-    QCOMPARE(back.GetText(), text);
+    QCOMPARE(back.senderNumber(), number.trimmed());
+    QCOMPARE(back.decodedText(), text);
 }
 
 void SmsPduTest::extensionCharacters_data()
@@ -133,9 +133,9 @@ void SmsPduTest::extensionCharacters()
 {
     QFETCH(QString, character);
     QFETCH(int, code);
-    const QString pdu = encode("+70001112233", character, TSMS::Gsm7);
+    const QString pdu = encode("+70001112233", character, SmsPdu::Gsm7);
     // Two septets, the escape and the code, packed into two octets.
-    const QString userData = HexB(quint8(0x1B | (code & 1) << 7)) + HexB(quint8(code >> 1));
+    const QString userData = hexByte(quint8(0x1B | (code & 1) << 7)) + hexByte(quint8(code >> 1));
     QCOMPARE(pdu.right(6), "02" + userData);
     QCOMPARE(decode(pdu).text, character);
 }
@@ -145,10 +145,10 @@ void SmsPduTest::defaultAlphabetRoundTrip()
     const QString all =
         QStringLiteral("@£$¥èéùìòÇØøÅåΔ_ΦΓΛΩΠΨΣΘΞÆæßÉ !\"#¤%&'()*+,-./0123456789:;<=>?"
                        "¡ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÑÜ§¿abcdefghijklmnopqrstuvwxyzäöñüà");
-    const QString pdu = encode("+70001112233", all, TSMS::Gsm7);
-    QCOMPARE(pdu.mid(28, 2), HexB(quint8(all.size())));
+    const QString pdu = encode("+70001112233", all, SmsPdu::Gsm7);
+    QCOMPARE(pdu.mid(28, 2), hexByte(quint8(all.size())));
     QCOMPARE(decode(pdu).text, all);
-    QCOMPARE(decode(encode("1", "Ёж `x`", TSMS::Gsm7)).text, "?? ?x?");
+    QCOMPARE(decode(encode("1", "Ёж `x`", SmsPdu::Gsm7)).text, "?? ?x?");
 }
 
 void SmsPduTest::encodingFails_data()
@@ -160,34 +160,34 @@ void SmsPduTest::encodingFails_data()
     QTest::addColumn<QString>("udh");
     const QString ok = "+70001112233";
     QTest::newRow("no number") << ""
-                               << "a" << int(TSMS::Ucs2) << ""
+                               << "a" << int(SmsPdu::Ucs2) << ""
                                << "";
     QTest::newRow("only +") << "+"
-                            << "a" << int(TSMS::Ucs2) << ""
+                            << "a" << int(SmsPdu::Ucs2) << ""
                             << "";
     QTest::newRow("dashes") << "8-900-111-22-33"
-                            << "a" << int(TSMS::Ucs2) << ""
+                            << "a" << int(SmsPdu::Ucs2) << ""
                             << "";
     QTest::newRow("letters") << "школа"
-                             << "a" << int(TSMS::Ucs2) << ""
+                             << "a" << int(SmsPdu::Ucs2) << ""
                              << "";
-    QTest::newRow("21 digits") << QString(21, u'1') << "a" << int(TSMS::Ucs2) << ""
+    QTest::newRow("21 digits") << QString(21, u'1') << "a" << int(SmsPdu::Ucs2) << ""
                                << "";
     QTest::newRow("unknown coding") << ok << "a" << 1 << ""
                                     << "";
-    QTest::newRow("one-digit reference") << ok << "a" << int(TSMS::Ucs2) << "7"
+    QTest::newRow("one-digit reference") << ok << "a" << int(SmsPdu::Ucs2) << "7"
                                          << "";
-    QTest::newRow("reference not hex") << ok << "a" << int(TSMS::Ucs2) << "ZZ"
+    QTest::newRow("reference not hex") << ok << "a" << int(SmsPdu::Ucs2) << "ZZ"
                                        << "";
-    QTest::newRow("71 UCS-2 characters") << ok << QString(71, u'Ж') << int(TSMS::Ucs2) << ""
+    QTest::newRow("71 UCS-2 characters") << ok << QString(71, u'Ж') << int(SmsPdu::Ucs2) << ""
                                          << "";
-    QTest::newRow("161 septets") << ok << QString(161, u'a') << int(TSMS::Gsm7) << ""
+    QTest::newRow("161 septets") << ok << QString(161, u'a') << int(SmsPdu::Gsm7) << ""
                                  << "";
-    QTest::newRow("81 escaped characters") << ok << QString(81, u'{') << int(TSMS::Gsm7) << ""
+    QTest::newRow("81 escaped characters") << ok << QString(81, u'{') << int(SmsPdu::Gsm7) << ""
                                            << "";
-    QTest::newRow("header with a wrong length") << ok << "a" << int(TSMS::Ucs2) << ""
+    QTest::newRow("header with a wrong length") << ok << "a" << int(SmsPdu::Ucs2) << ""
                                                 << "0500034302";
-    QTest::newRow("header with the text") << ok << QString(66, u'Ж') << int(TSMS::Ucs2) << ""
+    QTest::newRow("header with the text") << ok << QString(66, u'Ж') << int(SmsPdu::Ucs2) << ""
                                           << "0C" + QString(24, u'0');
 }
 
@@ -198,7 +198,7 @@ void SmsPduTest::encodingFails()
     QFETCH(int, coding);
     QFETCH(QString, messageRef);
     QFETCH(QString, udh);
-    TSMS sms;
+    SmsPdu sms;
     sms.Number = number;
     sms.Text = text;
     sms.Coding = coding;
@@ -206,7 +206,7 @@ void SmsPduTest::encodingFails()
     sms.UDH = udh;
     sms.TPDULength = -7;
     try {
-        sms.EncodePDU();
+        sms.encodeSubmit();
         QFAIL("encoded");
     } catch (const PduEncodeError& e) {
         QCOMPARE(QString::fromLatin1(e.what()), "Error encoding PDU");
@@ -295,8 +295,8 @@ void SmsPduTest::lineBreaksBecomeCrLf()
 {
     QFETCH(QString, text);
     QFETCH(QString, uniform);
-    QCOMPARE(decode(encode("1", text, TSMS::Gsm7)).text, uniform);
-    QCOMPARE(decode(encode("1", text, TSMS::Ucs2)).text, uniform);
+    QCOMPARE(decode(encode("1", text, SmsPdu::Gsm7)).text, uniform);
+    QCOMPARE(decode(encode("1", text, SmsPdu::Ucs2)).text, uniform);
 }
 
 void SmsPduTest::badInput_data()
@@ -348,7 +348,7 @@ void SmsPduTest::everyTruncationIsAnError_data()
     QTest::newRow("UCS-2") << kDeliverUcs2;
     QTest::newRow("7-bit") << kDeliverGsm7;
     QTest::newRow("7-bit with a header") << kDeliverGsm7Header;
-    QTest::newRow("ours") << encode("+70001112233", "Otsenki: 5", TSMS::Gsm7);
+    QTest::newRow("ours") << encode("+70001112233", "Otsenki: 5", SmsPdu::Gsm7);
 }
 
 void SmsPduTest::everyTruncationIsAnError()

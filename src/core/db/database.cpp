@@ -74,7 +74,7 @@ std::unique_ptr<Database> Database::finishOpen(std::unique_ptr<Database> db, QSt
                  QStringLiteral("Не удалось открыть базу данных %1: %2").arg(db->m_location, why));
         return nullptr;
     }
-    ProvBase(*db);
+    upgradeSchema(*db);
     return db;
 }
 

@@ -65,7 +65,7 @@ void seedSettingsRow(Database& db, const TableDef& table)
 
 } // namespace
 
-void ProvBase(Database& db)
+void upgradeSchema(Database& db)
 {
     const QSet<QString> present = lowerSet(db.tableNames());
     for (const TableDef& table : tables()) {

@@ -36,7 +36,7 @@ std::optional<QString> gradeTooLong(const QString& ocenka)
 
 std::optional<qint64> addGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
-    if (const std::optional<QString> tooLong = gradeTooLong(grade.ocenka)) {
+    if (const std::optional<QString> tooLong = gradeTooLong(grade.grade)) {
         if (error)
             *error = *tooLong;
         return std::nullopt;
@@ -46,9 +46,9 @@ std::optional<qint64> addGrade(db::Database& db, const GradeRow& grade, QString*
                        "Scho) VALUES (?, ?, ?, ?, ?, ?, ?)") +
         db.dialect().returningKeyClause();
     QSqlQuery q = db.run(sql,
-                         {grade.ssil, db.date(grade.data), grade.predmet,
-                          grade.ocenka.isNull() ? QStringLiteral("") : grade.ocenka,
-                          textOrNull(grade.prim), grade.klass, grade.scho},
+                         {grade.pupilKey, db.date(grade.date), grade.subject,
+                          grade.grade.isNull() ? QStringLiteral("") : grade.grade,
+                          textOrNull(grade.note), grade.klass, grade.school},
                          error);
     if (!q.isActive())
         return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<QList<GradeRow>> loadGrades(const db::Database& db, qint64 ssil, c
 
 bool updateGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
-    if (const std::optional<QString> tooLong = gradeTooLong(grade.ocenka)) {
+    if (const std::optional<QString> tooLong = gradeTooLong(grade.grade)) {
         if (error)
             *error = *tooLong;
         return false;
@@ -85,7 +85,7 @@ bool updateGrade(db::Database& db, const GradeRow& grade, QString* error)
     return db
         .run(QStringLiteral("UPDATE Base SET Data = ?, Predmet = ?, Ocenka = ?, Prim = ? "
                             "WHERE Schet = ?"),
-             {db.date(grade.data), grade.predmet, grade.ocenka, textOrNull(grade.prim), grade.key},
+             {db.date(grade.date), grade.subject, grade.grade, textOrNull(grade.note), grade.key},
              error)
         .isActive();
 }

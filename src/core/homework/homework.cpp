@@ -90,7 +90,7 @@ bool storeByTimetable(db::Database& db, const QList<qint64>& pupils, const QDate
                      .isActive())
                 return false;
             for (const schedule::Lesson& lesson : lessons)
-                if (!addRow(db, pupil, date, lesson.zad, lesson.prkn, error))
+                if (!addRow(db, pupil, date, lesson.task, lesson.shortSubject, error))
                     return false;
         }
         return true;

@@ -65,7 +65,7 @@ std::optional<int> addMessages(db::Database& db, const QList<Addressee>& to, con
     const QString sql =
         QStringLiteral("INSERT INTO Mess (Ssil, Scho, Klass, Data, Mess) VALUES (?, ?, ?, ?, ?)");
     for (const Addressee& a : to)
-        if (!db.run(sql, {a.ssil, a.scho, a.klass, db.date(data), text}, error).isActive())
+        if (!db.run(sql, {a.pupilKey, a.school, a.klass, db.date(data), text}, error).isActive())
             return std::nullopt;
     if (!tx.commit(error))
         return std::nullopt;

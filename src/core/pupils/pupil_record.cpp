@@ -13,8 +13,9 @@ const char* const kColumns = "Scho, Klass, Fam, Ima, Otch, Pass, Nomer, Nomer2, 
 
 QVariantList fieldValues(const PupilRecord& r)
 {
-    return {r.scho,  r.klass,        r.fam,   r.ima, r.otch,   r.pass,  r.nomer, r.nomer2, r.nomer3,
-            r.email, r.operatorName, r.tarif, r.fio, r.adress, r.pole1, r.pole2, r.pole3};
+    return {r.school,     r.klass,       r.surname, r.firstName, r.patronymic,   r.personalId,
+            r.phone,      r.phone2,      r.phone3,  r.email,     r.operatorName, r.tariff,
+            r.parentName, r.homeAddress, r.extra1,  r.extra2,    r.extra3};
 }
 
 } // namespace
@@ -27,9 +28,10 @@ std::optional<PupilRecord> loadPupil(const db::Database& db, qint64 key)
     if (!q.next())
         return std::nullopt;
     PupilRecord r;
-    QString* targets[] = {&r.scho,  &r.klass,  &r.fam,    &r.ima,   &r.otch,         &r.pass,
-                          &r.nomer, &r.nomer2, &r.nomer3, &r.email, &r.operatorName, &r.tarif,
-                          &r.fio,   &r.adress, &r.pole1,  &r.pole2, &r.pole3};
+    QString* targets[] = {&r.school,       &r.klass,  &r.surname,    &r.firstName,   &r.patronymic,
+                          &r.personalId,   &r.phone,  &r.phone2,     &r.phone3,      &r.email,
+                          &r.operatorName, &r.tariff, &r.parentName, &r.homeAddress, &r.extra1,
+                          &r.extra2,       &r.extra3};
     for (int i = 0; i < int(std::size(targets)); ++i)
         *targets[i] = q.value(i).toString();
     return r;

@@ -14,8 +14,8 @@ namespace tavrel::pupils {
 // The editor's fields, stored as typed.
 struct PupilRecord
 {
-    QString scho, klass, fam, ima, otch, pass, nomer, nomer2, nomer3, email, operatorName, tarif,
-        fio, adress, pole1, pole2, pole3;
+    QString school, klass, surname, firstName, patronymic, personalId, phone, phone2, phone3, email,
+        operatorName, tariff, parentName, homeAddress, extra1, extra2, extra3;
 };
 
 std::optional<PupilRecord> loadPupil(const db::Database& db, qint64 key);

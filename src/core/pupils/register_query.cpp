@@ -55,9 +55,9 @@ Statement registerStatement(const db::Dialect& dialect, const RegisterFilter& fi
         conditions << QStringLiteral("Klass = ?");
         values << filter.klass;
     }
-    if (!filter.scho.isEmpty()) {
+    if (!filter.school.isEmpty()) {
         conditions << QStringLiteral("Scho = ?");
-        values << filter.scho;
+        values << filter.school;
     }
     if (filter.paidOnly) {
         conditions << QStringLiteral("po >= ?");

@@ -24,7 +24,7 @@ struct Statement
 struct RegisterFilter
 {
     QString klass;
-    QString scho;
+    QString school;
     bool paidOnly = false;
     QDate today;
 };

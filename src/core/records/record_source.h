@@ -13,15 +13,15 @@ namespace tavrel::records {
 
 struct RecordSource
 {
-    qint64 ssil = 0; // Ucheniki.Schet
-    QString fam;
-    QString ima;
-    QString otch; // null when the pupil has no patronymic
+    qint64 pupilKey = 0; // Ucheniki.Schet
+    QString surname;
+    QString firstName;
+    QString patronymic; // null when the pupil has no patronymic
     QString klass;
-    QString scho;
+    QString school;
 
     // Surname, blank, first name, blank, and the patronymic when there is one.
-    QString fullName() const { return fam + u' ' + ima + u' ' + otch; }
+    QString fullName() const { return surname + u' ' + firstName + u' ' + patronymic; }
 };
 
 // The pupil as stored now; nothing for a key that is gone (with *error set when the store failed).

@@ -64,7 +64,7 @@ pupilsByClass(const db::Database& db, const std::optional<QString>& klass, QStri
 QString pupilLine(const PupilPick& pupil)
 {
     QStringList parts;
-    for (const QString& part : {pupil.klass, pupil.fam, pupil.ima, pupil.otch})
+    for (const QString& part : {pupil.klass, pupil.surname, pupil.firstName, pupil.patronymic})
         if (!part.trimmed().isEmpty())
             parts << part.trimmed();
     return parts.join(u' ');

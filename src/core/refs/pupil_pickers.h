@@ -16,7 +16,7 @@ namespace tavrel::refs {
 struct PupilPick
 {
     qint64 key = 0; // Ucheniki.Schet
-    QString klass, fam, ima, otch, nomer, carrier;
+    QString klass, surname, firstName, patronymic, phone, carrier;
 };
 
 // A filter left empty means "Все". Pupils in surname order.

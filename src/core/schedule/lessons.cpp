@@ -18,7 +18,7 @@ void setError(QString* target, const QString& text)
 QString dayCondition(const db::Database& db, const Day& day, QVariantList& values)
 {
     const db::Dialect& d = db.dialect();
-    values << day.dn << day.klass << day.scho;
+    values << day.weekday << day.klass << day.school;
     return QStringLiteral("dn = ? AND %1 AND %2")
         .arg(d.equalsIgnoringCase(QStringLiteral("klass"), QStringLiteral("?")),
              d.equalsIgnoringCase(QStringLiteral("Scho"), QStringLiteral("?")));
@@ -53,7 +53,8 @@ std::optional<qint64> addRow(const db::Database& db, const Day& day, int number,
                          {QStringLiteral("klass"), QStringLiteral("dn"), QStringLiteral("por"),
                           QStringLiteral("predmet"), QStringLiteral("prkn"),
                           QStringLiteral("Scho")});
-    if (!writer.append({day.klass, day.dn, number, subject.name, subject.shortName, day.scho})) {
+    if (!writer.append(
+            {day.klass, day.weekday, number, subject.name, subject.shortName, day.school})) {
         setError(error, writer.error());
         return std::nullopt;
     }
@@ -144,7 +145,7 @@ bool deleteLesson(db::Database& db, qint64 key, const Day& day, QString* error)
         if (!lessons)
             return false;
         for (int i = 0; i < lessons->size(); ++i)
-            if (lessons->at(i).por != i + 1 &&
+            if (lessons->at(i).number != i + 1 &&
                 !setColumn(db, "por", i + 1, lessons->at(i).key, error))
                 return false;
         return true;

@@ -23,7 +23,7 @@ constexpr int kLastSchoolDay = 6;
 constexpr int kSunday = 7;
 
 // "Понедельник" … "Воскресенье"; empty outside 1 … 7.
-QString weekdayName(int dn);
+QString weekdayName(int weekday);
 
 // The `dn` of a date.
 inline int weekdayOf(const QDate& date)
@@ -36,18 +36,18 @@ inline int weekdayOf(const QDate& date)
 struct Day
 {
     QString klass;
-    QString scho;
-    int dn = kFirstDay;
+    QString school;
+    int weekday = kFirstDay;
 };
 
 struct Lesson
 {
     qint64 key = 0; // Ras.Schet
-    int por = 0;
-    QString predmet;
-    QString prkn;
-    QString vosp;
-    QString zad;
+    int number = 0;
+    QString subject;
+    QString shortSubject;
+    QString teacher;
+    QString task;
 };
 
 // The day's lessons by number (rows with the same number in the order they were added).

@@ -26,7 +26,7 @@ std::optional<QString> timetableText(const db::Database& db, const QString& scho
     QString text = QStringLiteral("Расписание на ") + accusativeDayName(dn) + u' ' +
                    text::fullDate(date) + kCR;
     for (const Lesson& lesson : *lessons)
-        text += QString::number(lesson.por) + u'.' + lesson.prkn + kCR;
+        text += QString::number(lesson.number) + u'.' + lesson.shortSubject + kCR;
     return text;
 }
 

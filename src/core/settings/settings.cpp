@@ -146,7 +146,7 @@ bool Settings::remove(const QString& section, const QString& key, QString* error
     return m_file.remove(section, key, error);
 }
 
-QString Settings::oplSchit(SchitReader reader) const
+QString Settings::paymentAccountText(SchitReader reader) const
 {
     return value(QStringLiteral("Opl"), QStringLiteral("Schit"),
                  reader == SchitReader::PaymentEntry ? QStringLiteral("1") : QStringLiteral("0"));

@@ -37,7 +37,7 @@ public:
     // Takes the key out of the file: the next read gives its default.
     bool remove(const QString& section, const QString& key, QString* error = nullptr) const;
 
-    QString oplSchit(SchitReader reader) const;
+    QString paymentAccountText(SchitReader reader) const;
     QString zipEmail(ZipEmailReader reader) const;
 
 private:

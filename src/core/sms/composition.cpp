@@ -10,10 +10,11 @@
 namespace tavrel::sms {
 namespace {
 
-// TForm44.sozd, up to the writing: every selected pupil whose paid period has not ended gets a
-// report. Returns false when the callback stopped the run.
-bool sozd(const RunOptions& options, const CompositionData& data, const QList<qint64>& candidates,
-          const ProgressCallback& progress, QList<OutgoingRow>& rows, int& smsTotal)
+// Up to the writing: every selected pupil whose paid period has not ended gets a
+// report. Returns false when the callback stopped the run (sozd).
+bool composeEach(const RunOptions& options, const CompositionData& data,
+                 const QList<qint64>& candidates, const ProgressCallback& progress,
+                 QList<OutgoingRow>& rows, int& smsTotal)
 {
     const ReportComposer composer(options, data);
     CompositionProgress step{0, int(candidates.size()), 0};
@@ -21,8 +22,8 @@ bool sozd(const RunOptions& options, const CompositionData& data, const QList<qi
         return false;
     for (const qint64 key : candidates) {
         const Pupil* pupil = data.pupil(key);
-        if (pupil && options.today <= data.GetOpl(key)) {
-            const PupilReport report = composer.vic(*pupil);
+        if (pupil && options.today <= data.paidUntilOf(key)) {
+            const PupilReport report = composer.reportFor(*pupil);
             rows += report.rows;
             smsTotal += report.smsCount;
         }
@@ -43,8 +44,9 @@ CompositionResult failed(CompositionResult result, const QString& error)
 
 } // namespace
 
-CompositionResult Obnov(db::Database& db, const settings::Settings& settings,
-                        const CompositionRequest& request, const ProgressCallback& progress)
+CompositionResult composeReports(db::Database& db, const settings::Settings& settings,
+                                 const CompositionRequest& request,
+                                 const ProgressCallback& progress)
 {
     CompositionResult result;
     QString error;
@@ -54,14 +56,15 @@ CompositionResult Obnov(db::Database& db, const settings::Settings& settings,
     const RunOptions options = readRunOptions(settings, format->effective(), request);
 
     CompositionData data;
-    const int tomorrow = options.otp.on(Switch::dzt) ? request.today.addDays(1).dayOfWeek() : 0;
+    const int tomorrow =
+        options.switches.on(Switch::HomeworkTomorrow) ? request.today.addDays(1).dayOfWeek() : 0;
     if (!data.load(db, request, tomorrow, &error))
         return failed(result, error);
-    const QList<qint64> candidates = data.Zapros();
+    const QList<qint64> candidates = data.pupilsWithUnsentRecords();
     result.candidates = int(candidates.size());
 
     QList<OutgoingRow> rows;
-    if (!sozd(options, data, candidates, progress, rows, result.smsTotal)) {
+    if (!composeEach(options, data, candidates, progress, rows, result.smsTotal)) {
         result.stopped = true;
         return result;
     }

@@ -37,11 +37,12 @@ struct CompositionResult
     QString error;
 };
 
-// TForm44.Obnov: selects the pupils, composes each paid-up pupil's report and replaces the
+// Selects the pupils, composes each paid-up pupil's report and replaces the
 // outgoing list with the new rows in one transaction. A failed or stopped run leaves the
-// previous list as it was.
-CompositionResult Obnov(db::Database& db, const settings::Settings& settings,
-                        const CompositionRequest& request, const ProgressCallback& progress = {});
+// previous list as it was (Obnov).
+CompositionResult composeReports(db::Database& db, const settings::Settings& settings,
+                                 const CompositionRequest& request,
+                                 const ProgressCallback& progress = {});
 
 // The send journal's counter label after a run: "Всего: N".
 QString candidatesText(int candidates);

@@ -178,20 +178,20 @@ bool CompositionData::loadPupils(const db::Database& db, QString* error)
     while (q.next()) {
         Pupil p;
         p.key = q.value(0).toLongLong();
-        p.scho = q.value(1).toString();
+        p.school = q.value(1).toString();
         p.klass = q.value(2).toString();
-        p.fam = q.value(3).toString();
-        p.ima = q.value(4).toString();
-        p.otch = q.value(5).toString();
-        p.nomer = optionalText(q.value(6));
-        p.nomer2 = q.value(7).toString();
-        p.nomer3 = q.value(8).toString();
+        p.surname = q.value(3).toString();
+        p.firstName = q.value(4).toString();
+        p.patronymic = q.value(5).toString();
+        p.phone = optionalText(q.value(6));
+        p.phone2 = q.value(7).toString();
+        p.phone3 = q.value(8).toString();
         p.email = q.value(9).toString();
-        p.pass = optionalText(q.value(10));
-        p.po = db::Dialect::readDate(q.value(11));
-        p.summa = q.isNull(12) ? QStringLiteral("0") : q.value(12).toString().trimmed();
-        if (p.nomer) {
-            NumberInfo& n = m_numbers[fold(*p.nomer)];
+        p.personalId = optionalText(q.value(10));
+        p.paidUntil = db::Dialect::readDate(q.value(11));
+        p.balance = q.isNull(12) ? QStringLiteral("0") : q.value(12).toString().trimmed();
+        if (p.phone) {
+            NumberInfo& n = m_numbers[fold(*p.phone)];
             if (n.pupils++ == 0)
                 n.tariff = q.isNull(13) ? QStringLiteral("-") : q.value(13).toString();
         }
@@ -226,7 +226,7 @@ bool CompositionData::loadTimetable(const db::Database& db, int weekday, QString
     return true;
 }
 
-QList<qint64> CompositionData::Zapros() const
+QList<qint64> CompositionData::pupilsWithUnsentRecords() const
 {
     QList<qint64> keys;
     for (const auto& [key, r] : m_records)
@@ -249,24 +249,24 @@ const PupilRecords& CompositionData::records(qint64 key) const
     return it == m_records.cend() ? none : it->second;
 }
 
-QDate CompositionData::GetOpl(qint64 key) const
+QDate CompositionData::paidUntilOf(qint64 key) const
 {
     const Pupil* p = pupil(key);
-    return p && p->po.isValid() ? p->po : QDate(2001, 1, 1);
+    return p && p->paidUntil.isValid() ? p->paidUntil : QDate(2001, 1, 1);
 }
 
-std::optional<QString> CompositionData::gettarif(const QString& number) const
+std::optional<QString> CompositionData::tariffOf(const QString& number) const
 {
     const auto it = m_numbers.constFind(fold(number));
     return it == m_numbers.cend() ? std::nullopt : std::optional<QString>(it->tariff);
 }
 
-bool CompositionData::serchdub(const QString& number) const
+bool CompositionData::sharesMainNumber(const QString& number) const
 {
     return m_numbers.value(fold(number)).pupils > 1;
 }
 
-QString CompositionData::PolPr(const QString& subject, bool shortNames) const
+QString CompositionData::reportSubjectName(const QString& subject, bool shortNames) const
 {
     const auto it = m_subjects.constFind(fold(subject));
     if (it == m_subjects.cend())
@@ -277,7 +277,7 @@ QString CompositionData::PolPr(const QString& subject, bool shortNames) const
 bool CompositionData::inTomorrowsTimetable(const Pupil& pupil,
                                            const std::optional<QString>& subject) const
 {
-    return m_lessons.value(lessonKey(pupil.scho, pupil.klass))
+    return m_lessons.value(lessonKey(pupil.school, pupil.klass))
         .contains(subject.value_or(QString()));
 }
 

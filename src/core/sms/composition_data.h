@@ -23,20 +23,20 @@ namespace tavrel::sms {
 struct Pupil
 {
     qint64 key = 0;
-    QString scho;
+    QString school;
     QString klass;
-    QString fam;
-    QString ima;
-    QString otch;
-    std::optional<QString> nomer;
-    QString nomer2;
-    QString nomer3;
+    QString surname;
+    QString firstName;
+    QString patronymic;
+    std::optional<QString> phone;
+    QString phone2;
+    QString phone3;
     QString email;
-    std::optional<QString> pass;
-    QDate po;
-    QString summa; // trimmed; "0" when never set
+    std::optional<QString> personalId;
+    QDate paidUntil;
+    QString balance; // trimmed; "0" when never set
 
-    QString nomerText() const { return nomer.value_or(QString()); }
+    QString phoneText() const { return phone.value_or(QString()); }
 };
 
 // `order` is the row key: the order of entry.
@@ -83,21 +83,21 @@ public:
     bool load(const db::Database& db, const CompositionRequest& request, int timetableDay,
               QString* error);
 
-    // TForm44.Zapros: the pupils with an unsent record in the period and scope, by key.
-    QList<qint64> Zapros() const;
+    // The pupils with an unsent record in the period and scope, by key (Zapros).
+    QList<qint64> pupilsWithUnsentRecords() const;
 
     const Pupil* pupil(qint64 key) const;
     const PupilRecords& records(qint64 key) const;
 
-    // TForm44.GetOpl: the paid-until date, or 01.01.2001 for a pupil without one.
-    QDate GetOpl(qint64 key) const;
-    // TForm44.gettarif: the tariff of the first pupil whose main number is this one ("-" when
-    // that pupil has none); nothing when no pupil has it.
-    std::optional<QString> gettarif(const QString& number) const;
-    // TForm44.serchdub: whether more than one pupil has this main number.
-    bool serchdub(const QString& number) const;
-    // TForm44.PolPr: the name a grade group's subject gets in the report.
-    QString PolPr(const QString& subject, bool shortNames) const;
+    // The paid-until date, or 01.01.2001 for a pupil without one (GetOpl).
+    QDate paidUntilOf(qint64 key) const;
+    // The tariff of the first pupil whose main number is this one ("-" when
+    // that pupil has none); nothing when no pupil has it (gettarif).
+    std::optional<QString> tariffOf(const QString& number) const;
+    // Whether more than one pupil has this main number (serchdub).
+    bool sharesMainNumber(const QString& number) const;
+    // The name a grade group's subject gets in the report (PolPr).
+    QString reportSubjectName(const QString& subject, bool shortNames) const;
 
     // Whether the subject stands in tomorrow's lessons of the pupil's school and class.
     bool inTomorrowsTimetable(const Pupil& pupil, const std::optional<QString>& subject) const;

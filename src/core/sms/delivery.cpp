@@ -47,13 +47,13 @@ bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row, co
                 error)
              .isActive())
         return false;
-    if (charge && !minusum(db, *charge, row, error))
+    if (charge && !chargeForRow(db, *charge, row, error))
         return false;
-    if (!SetOtp(db, row, period, error))
+    if (!markRecordsSent(db, row, period, error))
         return false;
     if (!tx.commit(error))
         return false;
-    row.otp = kSentMark;
+    row.sentMark = kSentMark;
     return true;
 }
 
@@ -68,7 +68,7 @@ public:
     SendResult send(const OutgoingRow& row)
     {
         if (!isMailRow(row))
-            return m_given.sms->send(row.tel, row.mess);
+            return m_given.sms->send(row.address, row.text);
         if (!m_mailTried) {
             m_mailTried = true;
             if (m_given.openMail)
@@ -76,10 +76,10 @@ public:
         }
         if (!m_mail)
             return {SendOutcome::Failed, {}};
-        return m_mail->send(row.tel, row.mess);
+        return m_mail->send(row.address, row.text);
     }
 
-    static bool isMailRow(const OutgoingRow& row) { return row.tel.contains(u'@'); }
+    static bool isMailRow(const OutgoingRow& row) { return row.address.contains(u'@'); }
 
 private:
     const DeliveryChannels& m_given;
@@ -122,7 +122,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         if (index < 0 || index >= request.rows.size())
             continue;
         OutgoingRow& row = request.rows[index];
-        if (!row.otp.isEmpty())
+        if (!row.sentMark.isEmpty())
             continue;
         SendResult sent = loop.send(row);
         if (sent.outcome == SendOutcome::Sent) {
@@ -168,7 +168,7 @@ QString deliveryEndText(const DeliveryResult& result)
     return {};
 }
 
-qint64 getschet(const db::Database& db, const OutgoingRow& row, QString* error)
+qint64 pupilOfRow(const db::Database& db, const OutgoingRow& row, QString* error)
 {
     const db::Dialect& d = db.dialect();
     // Numbers have no letter case; comparing them as they are lets the index on Nomer serve.
@@ -176,14 +176,15 @@ qint64 getschet(const db::Database& db, const OutgoingRow& row, QString* error)
                                        "ORDER BY Schet")
                             .arg(d.equalsIgnoringCase(QStringLiteral("Klass"), QStringLiteral("?")),
                                  d.equalsIgnoringCase(QStringLiteral("Ima"), QStringLiteral("?")));
-    const std::optional<QVariant> key = db.scalar(sql, {row.tel, row.klass, row.ima}, error);
+    const std::optional<QVariant> key =
+        db.scalar(sql, {row.address, row.klass, row.firstName}, error);
     return key ? key->toLongLong() : 0;
 }
 
-bool SetOtp(db::Database& db, const OutgoingRow& row, const Period& period, QString* error)
+bool markRecordsSent(db::Database& db, const OutgoingRow& row, const Period& period, QString* error)
 {
     QString lookupError;
-    const qint64 pupil = getschet(db, row, &lookupError);
+    const qint64 pupil = pupilOfRow(db, row, &lookupError);
     if (!lookupError.isEmpty())
         return fail(error, lookupError);
     if (pupil == 0)
@@ -205,23 +206,24 @@ ChargeRule chargeRule(const settings::Settings& settings)
             settings.value(QStringLiteral("Opl"), QStringLiteral("os"))};
 }
 
-bool minusum(db::Database& db, const ChargeRule& rule, const OutgoingRow& row, QString* error)
+bool chargeForRow(db::Database& db, const ChargeRule& rule, const OutgoingRow& row, QString* error)
 {
-    if (!rule.on || !row.col)
+    if (!rule.on || !row.smsParts)
         return true;
     const db::Dialect& d = db.dialect();
     const QString find = QStringLiteral("SELECT Schet, summa FROM Ucheniki WHERE Nomer = ? AND %1 "
                                         "ORDER BY Schet")
                              .arg(d.equalsIgnoringCase(QStringLiteral("Ima"), QStringLiteral("?")));
     for (int attempt = 0; attempt < kChargeAttempts; ++attempt) {
-        QSqlQuery q = db.run(find, {row.tel, row.ima}, error);
+        QSqlQuery q = db.run(find, {row.address, row.firstName}, error);
         if (!q.isActive())
             return false;
         if (!q.next())
             return true;
         const qint64 pupil = q.value(0).toLongLong();
         const QVariant before = q.value(1);
-        const std::optional<qint64> after = balanceAfter(before.toString(), *row.col, rule.price);
+        const std::optional<qint64> after =
+            balanceAfter(before.toString(), *row.smsParts, rule.price);
         if (!after)
             return true;
         // Written only when the balance is still the one read, so two charges never overwrite
@@ -244,7 +246,7 @@ bool deleteOutgoingRow(db::Database& db, const OutgoingRow& row, const Period& p
     db::Transaction tx(db);
     if (!tx.isOpen())
         return fail(error, tx.error());
-    if (!SetOtp(db, row, period, error))
+    if (!markRecordsSent(db, row, period, error))
         return false;
     if (!db.run(QStringLiteral("DELETE FROM Otch WHERE Schet = ?"), {row.key}, error).isActive())
         return false;

@@ -73,7 +73,7 @@ struct DeliveryRequest
     Period marking;
 };
 
-// TForm44.Otprav (all rows) and TForm44.Otprav1 (selected rows).
+// SendJournalWindow.Otprav (all rows) and SendJournalWindow.Otprav1 (selected rows).
 DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
                        DeliveryRequest& request, const DeliveryChannels& channels,
                        const DeliveryHooks& hooks = {});
@@ -81,14 +81,14 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
 // The end of a loop in words: "Остановлено", "Отправка завершена", or the reason it broke.
 QString deliveryEndText(const DeliveryResult& result);
 
-// TForm44.getschet: the pupil a row was written for, found by its number, class and first
-// name; 0 when the row went to a second or third number or to an e-mail address.
-qint64 getschet(const db::Database& db, const OutgoingRow& row, QString* error = nullptr);
+// The pupil a row was written for, found by its number, class and first
+// name; 0 when the row went to a second or third number or to an e-mail address (getschet).
+qint64 pupilOfRow(const db::Database& db, const OutgoingRow& row, QString* error = nullptr);
 
-// TForm44.SetOtp: marks every grade, message and homework record of the row's pupil in the
-// period as sent. A row with no pupil of its own marks nothing.
-bool SetOtp(db::Database& db, const OutgoingRow& row, const Period& period,
-            QString* error = nullptr);
+// Marks every grade, message and homework record of the row's pupil in the
+// period as sent. A row with no pupil of its own marks nothing (SetOtp).
+bool markRecordsSent(db::Database& db, const OutgoingRow& row, const Period& period,
+                     QString* error = nullptr);
 
 // What charging takes from the settings: whether it is on ("Otp", "ost") and the price of one
 // SMS ("Opl", "os"). A loop reads it once, not once a row.
@@ -99,12 +99,12 @@ struct ChargeRule
 };
 ChargeRule chargeRule(const settings::Settings& settings);
 
-// TForm44.minusum: takes col × the price of one SMS off the balance of the pupil with the row's
+// Takes col × the price of one SMS off the balance of the pupil with the row's
 // first name and number, when charging is on. Safe against a second workstation charging the
 // same pupil at the same moment. A balance or price that is not a whole number, or a row
-// without an SMS count, changes nothing.
-bool minusum(db::Database& db, const ChargeRule& rule, const OutgoingRow& row,
-             QString* error = nullptr);
+// without an SMS count, changes nothing (minusum).
+bool chargeForRow(db::Database& db, const ChargeRule& rule, const OutgoingRow& row,
+                  QString* error = nullptr);
 
 // "Удалить строку из списка": marks the row's records of the period as sent, so the report is
 // never composed again, and removes the row; all or nothing.

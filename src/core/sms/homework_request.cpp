@@ -10,7 +10,7 @@
 
 namespace tavrel::sms {
 
-qint64 GetSsil(const db::Database& db, const QString& number, QString* error)
+qint64 pupilByPhone(const db::Database& db, const QString& number, QString* error)
 {
     // An empty pattern would match every pupil.
     if (number.isEmpty())
@@ -28,10 +28,10 @@ qint64 GetSsil(const db::Database& db, const QString& number, QString* error)
     return key ? key->toLongLong() : 0;
 }
 
-std::optional<QString> OtpravDZ(const db::Database& db, const QString& number, const QDate& day,
-                                QString* error)
+std::optional<QString> homeworkAnswer(const db::Database& db, const QString& number,
+                                      const QDate& day, QString* error)
 {
-    const qint64 key = GetSsil(db, number, error);
+    const qint64 key = pupilByPhone(db, number, error);
     if (key <= 0)
         return std::nullopt;
     // Read before the homework: a PostgreSQL connection keeps one result open at a time.

@@ -21,17 +21,17 @@ inline bool isHomeworkRequest(const QString& text)
     return text == kHomeworkRequest;
 }
 
-// TForm1.GetSsil: the key of the first pupil whose main number ends with the last ten characters
+// The key of the first pupil whose main number ends with the last ten characters
 // of `number`, so that "+70001112233", "80001112233" and "0001112233" are one parent; 0 when
-// none, and for an empty number. -1 with the engine's message when the store fails.
-qint64 GetSsil(const db::Database& db, const QString& number, QString* error = nullptr);
+// none, and for an empty number. -1 with the engine's message when the store fails (GetSsil).
+qint64 pupilByPhone(const db::Database& db, const QString& number, QString* error = nullptr);
 
-// TForm1.OtpravDZ: "ДЗ " and the day in the format's date form, then for each homework of that
+// "ДЗ " and the day in the format's date form, then for each homework of that
 // day with a text a line "subject-homework", lines separated by CR. Nothing when the number
 // belongs to no pupil or the pupil has no homework that day; nothing with `error` set when the
-// store fails.
-std::optional<QString> OtpravDZ(const db::Database& db, const QString& number, const QDate& day,
-                                QString* error = nullptr);
+// store fails (OtpravDZ).
+std::optional<QString> homeworkAnswer(const db::Database& db, const QString& number,
+                                      const QDate& day, QString* error = nullptr);
 
 // The text of the window that shows an answer: the number, a blank and the answer.
 inline QString requestAnswerText(const QString& number, const QString& answer)

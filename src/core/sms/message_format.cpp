@@ -41,7 +41,7 @@ std::optional<StoredFormat> readFormat(const db::Database& db, QString* error)
         return std::nullopt;
     if (row.next()) {
         if (!row.isNull(0))
-            out.zag = row.value(0).toString();
+            out.header = row.value(0).toString();
         for (int i = 0; i < kFlagCount; ++i)
             out.flags[i] = yesNo(row.value(i + 1));
     }
@@ -49,7 +49,7 @@ std::optional<StoredFormat> readFormat(const db::Database& db, QString* error)
     if (!mail.isActive())
         return std::nullopt;
     if (mail.next())
-        out.trans = yesNo(mail.value(0));
+        out.transliterate = yesNo(mail.value(0));
     return out;
 }
 
@@ -62,11 +62,11 @@ bool writeFormat(db::Database& db, const MessageFormat& format, QString* error)
         return false;
     }
     // An empty header is stored as an empty text, not as NULL.
-    QVariantList values{format.zag.isNull() ? QStringLiteral("") : format.zag};
+    QVariantList values{format.header.isNull() ? QStringLiteral("") : format.header};
     for (bool on : format.flags)
         values << on;
-    return db::writeFirstRow(db, QStringLiteral("email"), {QStringLiteral("trans")}, {format.trans},
-                             error) &&
+    return db::writeFirstRow(db, QStringLiteral("email"), {QStringLiteral("trans")},
+                             {format.transliterate}, error) &&
            db::writeFirstRow(db, QStringLiteral("ForSms"),
                              QStringList{QStringLiteral("Zag")} + flagColumns(), values, error) &&
            tx.commit(error);
@@ -110,10 +110,10 @@ bool writeSwitches(const settings::Settings& settings, const SendSwitches& switc
 MessageFormat StoredFormat::effective() const
 {
     MessageFormat f;
-    f.zag = zag.value_or(QString());
+    f.header = header.value_or(QString());
     for (int i = 0; i < kFlagCount; ++i)
         f.flags[i] = flags[i].value_or(false);
-    f.trans = trans.value_or(false);
+    f.transliterate = transliterate.value_or(false);
     return f;
 }
 

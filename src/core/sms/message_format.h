@@ -17,7 +17,17 @@ class Settings;
 namespace tavrel::sms {
 
 // Section Otp, in the order the format window writes them.
-enum class Switch { Email, DZ, bd, dzn, atr, notdz, tel, dzt, ost };
+enum class Switch {
+    ToEmail,
+    HomeworkSeparate,
+    NoDates,
+    HomeworkFirst,
+    TranslitLong,
+    NoHomework,
+    ToPhone,
+    HomeworkTomorrow,
+    ShowBalance
+};
 inline constexpr int kSwitchCount = 9;
 
 // The key as the format window spells it; readers match it without regard to case.
@@ -39,19 +49,19 @@ bool writeSwitches(const settings::Settings& settings, const SendSwitches& switc
 
 // The yes/no columns of ForSms, in the order the format window writes them.
 enum class Flag {
-    DataMess,
-    Klass,
-    DatBas,
-    Fam,
-    Ima,
-    Otch,
-    Fam1,
-    Ima1,
-    Otch1,
-    Poln,
-    KrDat,
-    God,
-    OtdS
+    MessageDates,
+    ClassName,
+    PeriodFirst,
+    Surname,
+    FirstName,
+    Patronymic,
+    SurnameInitial,
+    FirstNameInitial,
+    PatronymicInitial,
+    ShortSubjectNames,
+    ShortDates,
+    WithYear,
+    MessagesSeparate
 };
 inline constexpr int kFlagCount = 13;
 
@@ -61,9 +71,9 @@ QString flagColumn(Flag f);
 // missing header as empty.
 struct MessageFormat
 {
-    QString zag;
+    QString header;
     std::array<bool, kFlagCount> flags{};
-    bool trans = false;
+    bool transliterate = false;
 
     bool on(Flag f) const { return flags[int(f)]; }
     void set(Flag f, bool on) { flags[int(f)] = on; }
@@ -72,9 +82,9 @@ struct MessageFormat
 // The format as the store holds it: a NULL column, or a table without a row, has no value.
 struct StoredFormat
 {
-    std::optional<QString> zag;
+    std::optional<QString> header;
     std::array<std::optional<bool>, kFlagCount> flags{};
-    std::optional<bool> trans;
+    std::optional<bool> transliterate;
 
     MessageFormat effective() const;
 };

@@ -17,14 +17,15 @@ QVariant text(const QString& s)
 QVariantList values(const OutgoingRow& r)
 {
     return {text(r.klass),
-            text(r.fam),
-            text(r.ima),
-            text(r.tel),
-            text(r.mess),
-            text(r.pass),
-            text(r.otp),
-            r.col ? QVariant(QString::number(*r.col)) : QVariant(QMetaType::fromType<QString>()),
-            r.tr};
+            text(r.surname),
+            text(r.firstName),
+            text(r.address),
+            text(r.text),
+            text(r.shownText),
+            text(r.sentMark),
+            r.smsParts ? QVariant(QString::number(*r.smsParts))
+                       : QVariant(QMetaType::fromType<QString>()),
+            r.transliterated};
 }
 
 bool fail(QString* error, const QString& message)
@@ -52,9 +53,10 @@ bool replaceOutbox(db::Database& db, const QList<OutgoingRow>& rows, QString* er
         return false;
     for (const OutgoingRow& r : rows) {
         if (!writer.append(values(r)))
-            return fail(error, QStringLiteral("Не удалось записать сообщение для ученика "
-                                              "%1 %2 %3 (%4): %5")
-                                   .arg(r.klass, r.fam, r.ima, r.tel, writer.error()));
+            return fail(error,
+                        QStringLiteral("Не удалось записать сообщение для ученика "
+                                       "%1 %2 %3 (%4): %5")
+                            .arg(r.klass, r.surname, r.firstName, r.address, writer.error()));
     }
     return tx.commit(error);
 }
@@ -74,17 +76,17 @@ std::optional<QList<OutgoingRow>> loadOutbox(const db::Database& db, QString* er
         OutgoingRow r;
         r.key = q.value(0).toLongLong();
         r.klass = q.value(1).toString();
-        r.fam = q.value(2).toString();
-        r.ima = q.value(3).toString();
-        r.tel = q.value(4).toString();
-        r.mess = q.value(5).toString();
-        r.pass = q.value(6).toString();
-        r.otp = q.value(7).toString();
+        r.surname = q.value(2).toString();
+        r.firstName = q.value(3).toString();
+        r.address = q.value(4).toString();
+        r.text = q.value(5).toString();
+        r.shownText = q.value(6).toString();
+        r.sentMark = q.value(7).toString();
         bool isNumber = false;
         const int col = q.value(8).toString().trimmed().toInt(&isNumber);
         if (isNumber)
-            r.col = col;
-        r.tr = q.value(9).toBool();
+            r.smsParts = col;
+        r.transliterated = q.value(9).toBool();
         r.status = q.value(10).toString();
         rows.append(r);
     }

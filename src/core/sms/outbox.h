@@ -17,14 +17,14 @@ struct OutgoingRow
 {
     qint64 key = 0; // Otch.Schet; 0 for a row not yet written
     QString klass;
-    QString fam;
-    QString ima;
-    QString tel; // a telephone number or an e-mail address
-    QString mess;
-    QString pass;           // what the list shows: the text cut to 255 characters
-    QString otp;            // empty while the row waits, "Отправлено" once sent
-    std::optional<int> col; // SMS parts, for report rows to a telephone number only
-    bool tr = false;
+    QString surname;
+    QString firstName;
+    QString address; // a telephone number or an e-mail address
+    QString text;
+    QString shownText;           // what the list shows: the text cut to 255 characters
+    QString sentMark;            // empty while the row waits, "Отправлено" once sent
+    std::optional<int> smsParts; // SMS parts, for report rows to a telephone number only
+    bool transliterated = false;
     QString status;
 };
 

@@ -18,17 +18,17 @@ std::optional<OutgoingRow> loadOutgoingRow(const db::Database& db, qint64 key, Q
     OutgoingRow row;
     row.key = q.value(0).toLongLong();
     row.klass = q.value(1).toString();
-    row.fam = q.value(2).toString();
-    row.ima = q.value(3).toString();
-    row.tel = q.value(4).toString();
-    row.mess = q.value(5).toString();
-    row.pass = q.value(6).toString();
-    row.otp = q.value(7).toString();
+    row.surname = q.value(2).toString();
+    row.firstName = q.value(3).toString();
+    row.address = q.value(4).toString();
+    row.text = q.value(5).toString();
+    row.shownText = q.value(6).toString();
+    row.sentMark = q.value(7).toString();
     bool isNumber = false;
     const int col = q.value(8).toString().trimmed().toInt(&isNumber);
     if (isNumber)
-        row.col = col;
-    row.tr = q.value(9).toBool();
+        row.smsParts = col;
+    row.transliterated = q.value(9).toBool();
     row.status = q.value(10).toString();
     return row;
 }

@@ -41,11 +41,11 @@ public:
         nameLine();
         periodLine();
         reminders();
-        const std::optional<QString> tariff = m_data.gettarif(m_pupil.nomerText());
+        const std::optional<QString> tariff = m_data.tariffOf(m_pupil.phoneText());
         if (tariff == kSecond || tariff == kThird)
             gradeBlock();
         messageBlock();
-        if (tariff == kThird && !m_o.otp.on(Switch::notdz))
+        if (tariff == kThird && !m_o.switches.on(Switch::NoHomework))
             homeworkBlock();
         lengthAndTransliteration();
         balanceLine();
@@ -55,49 +55,50 @@ public:
 
 private:
     bool on(Flag f) const { return m_f.on(f); }
-    bool on(Switch s) const { return m_o.otp.on(s); }
+    bool on(Switch s) const { return m_o.switches.on(s); }
 
     QString date(const QDate& d) const { return m_composer.chosenDate(d); }
 
     QString transliteratedWhenAsked(const QString& s) const
     {
-        return m_f.trans ? TranslitRus2Lat(s) : s;
+        return m_f.transliterate ? transliterate(s) : s;
     }
 
     void header()
     {
-        if (!m_f.zag.isEmpty())
-            m_text = m_f.zag + kCR;
+        if (!m_f.header.isEmpty())
+            m_text = m_f.header + kCR;
     }
 
     void nameLine()
     {
-        if (on(Flag::Klass))
+        if (on(Flag::ClassName))
             m_text += m_pupil.klass + u' ';
-        if (on(Flag::Fam1))
-            m_text += m_pupil.fam.left(1) + u' ';
-        else if (on(Flag::Fam))
-            m_text += m_pupil.fam + u' ';
-        if (on(Flag::Ima1))
-            m_text += m_pupil.ima.left(1);
-        else if (on(Flag::Ima))
-            m_text += m_pupil.ima;
-        if (on(Flag::Otch1))
-            m_text += m_pupil.otch.left(1);
-        else if (on(Flag::Otch))
-            m_text += u' ' + m_pupil.otch;
-        const bool anyName = on(Flag::Fam1) || on(Flag::Fam) || on(Flag::Ima1) || on(Flag::Ima) ||
-                             on(Flag::Otch1) || on(Flag::Otch);
+        if (on(Flag::SurnameInitial))
+            m_text += m_pupil.surname.left(1) + u' ';
+        else if (on(Flag::Surname))
+            m_text += m_pupil.surname + u' ';
+        if (on(Flag::FirstNameInitial))
+            m_text += m_pupil.firstName.left(1);
+        else if (on(Flag::FirstName))
+            m_text += m_pupil.firstName;
+        if (on(Flag::PatronymicInitial))
+            m_text += m_pupil.patronymic.left(1);
+        else if (on(Flag::Patronymic))
+            m_text += u' ' + m_pupil.patronymic;
+        const bool anyName = on(Flag::SurnameInitial) || on(Flag::Surname) ||
+                             on(Flag::FirstNameInitial) || on(Flag::FirstName) ||
+                             on(Flag::PatronymicInitial) || on(Flag::Patronymic);
         // Brothers and sisters share a number: their parents tell the reports apart by name.
         if (anyName)
             m_text += kCR;
-        else if (m_data.serchdub(m_pupil.nomerText()))
-            m_text += m_pupil.ima + kCR;
+        else if (m_data.sharesMainNumber(m_pupil.phoneText()))
+            m_text += m_pupil.firstName + kCR;
     }
 
     void periodLine()
     {
-        if (on(Switch::bd) || !on(Flag::DatBas))
+        if (on(Switch::NoDates) || !on(Flag::PeriodFirst))
             return;
         QString period = date(m_o.period.from);
         if (m_o.period.range)
@@ -112,13 +113,13 @@ private:
         const Reminders& r = m_o.reminders;
         for (const QString& item : r.days.split(u',')) {
             const std::optional<qint64> days = wholeNumber(item);
-            if (!days || !r.on || m_data.GetOpl(m_pupil.key) != m_o.today.addDays(*days))
+            if (!days || !r.on || m_data.paidUntilOf(m_pupil.key) != m_o.today.addDays(*days))
                 continue;
             QString reminder = r.text;
-            if (r.withDate && m_pupil.po.isValid())
-                reminder += u' ' + text::fullDate(m_pupil.po);
-            if (r.withId && m_pupil.pass)
-                reminder += kCR + r.idLabel + u' ' + *m_pupil.pass;
+            if (r.withDate && m_pupil.paidUntil.isValid())
+                reminder += u' ' + text::fullDate(m_pupil.paidUntil);
+            if (r.withId && m_pupil.personalId)
+                reminder += kCR + r.idLabel + u' ' + *m_pupil.personalId;
             m_text += transliteratedWhenAsked(reminder) + kCR;
         }
     }
@@ -141,8 +142,8 @@ private:
 
     void groupHead(const Grade& g)
     {
-        const QString subject = m_data.PolPr(g.subject, on(Flag::Poln));
-        if (on(Switch::bd) || on(Flag::DatBas))
+        const QString subject = m_data.reportSubjectName(g.subject, on(Flag::ShortSubjectNames));
+        if (on(Switch::NoDates) || on(Flag::PeriodFirst))
             m_text += subject + u'-';
         else
             m_text += date(g.date) + u' ' + subject + u'-';
@@ -151,7 +152,7 @@ private:
     void gradeItem(const Grade& g)
     {
         const QString note = g.note.isEmpty() ? QString() : u'(' + g.note.trimmed() + u')';
-        if (on(Flag::DatBas) && !on(Switch::bd))
+        if (on(Flag::PeriodFirst) && !on(Switch::NoDates))
             m_text += date(g.date) + u' ';
         m_text += g.grade + note + u';';
     }
@@ -164,9 +165,9 @@ private:
         m_messagesMark = true;
         QString list;
         for (const Message& m : messages)
-            list += (on(Flag::DataMess) ? date(m.date) + u'-' : QString()) + m.text + u';';
+            list += (on(Flag::MessageDates) ? date(m.date) + u'-' : QString()) + m.text + u';';
         list.chop(1);
-        if (!on(Flag::OtdS)) {
+        if (!on(Flag::MessagesSeparate)) {
             m_text += list;
             return;
         }
@@ -183,10 +184,10 @@ private:
             return;
         m_homeworkMark = true;
         QString block = QStringLiteral("ДЗ");
-        if (!on(Switch::bd))
+        if (!on(Switch::NoDates))
             block += u' ' + date(homework.front().date);
         for (const Homework& h : homework) {
-            if (on(Switch::dzt) && !m_data.inTomorrowsTimetable(m_pupil, h.subject))
+            if (on(Switch::HomeworkTomorrow) && !m_data.inTomorrowsTimetable(m_pupil, h.subject))
                 continue;
             if (h.text && h.subject)
                 block += kCR + h.subject->trimmed();
@@ -198,8 +199,8 @@ private:
 
     void placeHomework(QString block)
     {
-        if (!on(Switch::DZ)) {
-            if (on(Switch::dzn))
+        if (!on(Switch::HomeworkSeparate)) {
+            if (on(Switch::HomeworkFirst))
                 m_text = block + m_text;
             else if (m_text.endsWith(kCR) || m_text.isEmpty())
                 m_text += block;
@@ -207,7 +208,7 @@ private:
                 m_text += kCR + block;
             return;
         }
-        if (block.isEmpty() || !on(Switch::tel))
+        if (block.isEmpty() || !on(Switch::ToPhone))
             return;
         m_homeworkMark = false;
         block = transliteratedWhenAsked(block);
@@ -221,9 +222,10 @@ private:
     void lengthAndTransliteration()
     {
         m_untransliterated = m_text;
-        const bool translit = m_f.trans || (on(Switch::atr) && m_text.size() > kUcs2Part);
+        const bool translit =
+            m_f.transliterate || (on(Switch::TranslitLong) && m_text.size() > kUcs2Part);
         if (translit) {
-            m_text = TranslitRus2Lat(m_text);
+            m_text = transliterate(m_text);
             m_transliterated = true;
         }
         m_report.smsCount = partsFor(m_text.size(), translit ? kLatinPart : kUcs2Part);
@@ -231,12 +233,12 @@ private:
 
     void balanceLine()
     {
-        if (!on(Switch::ost))
+        if (!on(Switch::ShowBalance))
             return;
         if (!m_text.endsWith(kCR))
             m_text += kCR;
         if (const std::optional<qint64> rest =
-                balanceAfter(m_pupil.summa, m_report.smsCount, m_o.price))
+                balanceAfter(m_pupil.balance, m_report.smsCount, m_o.price))
             m_text += QStringLiteral("Ост.") + QString::number(*rest);
     }
 
@@ -244,15 +246,15 @@ private:
     {
         if (!m_gradesMark && !m_messagesMark && !m_homeworkMark)
             return;
-        if (on(Switch::tel)) {
-            addReportRow(m_pupil.nomerText());
-            for (const QString& extra : {m_pupil.nomer2, m_pupil.nomer3})
+        if (on(Switch::ToPhone)) {
+            addReportRow(m_pupil.phoneText());
+            for (const QString& extra : {m_pupil.phone2, m_pupil.phone3})
                 if (!extra.isEmpty())
                     addReportRow(extra);
         }
-        if (on(Switch::Email) && !m_pupil.email.isEmpty()) {
+        if (on(Switch::ToEmail) && !m_pupil.email.isEmpty()) {
             OutgoingRow row = ownRow(m_untransliterated, m_untransliterated.left(kShownLength));
-            row.tel = m_pupil.email;
+            row.address = m_pupil.email;
             m_report.rows.append(row);
         }
     }
@@ -260,9 +262,9 @@ private:
     void addReportRow(const QString& number)
     {
         OutgoingRow row = ownRow(m_text, m_text.left(kShownLength));
-        row.tel = number;
-        row.col = m_report.smsCount;
-        row.tr = m_transliterated;
+        row.address = number;
+        row.smsParts = m_report.smsCount;
+        row.transliterated = m_transliterated;
         m_report.rows.append(row);
     }
 
@@ -271,11 +273,11 @@ private:
     {
         OutgoingRow row;
         row.klass = m_pupil.klass;
-        row.fam = m_pupil.fam;
-        row.ima = m_pupil.ima;
-        row.tel = m_pupil.nomerText();
-        row.mess = mess;
-        row.pass = shown;
+        row.surname = m_pupil.surname;
+        row.firstName = m_pupil.firstName;
+        row.address = m_pupil.phoneText();
+        row.text = mess;
+        row.shownText = shown;
         return row;
     }
 
@@ -314,7 +316,7 @@ RunOptions readRunOptions(const settings::Settings& settings, const MessageForma
                           const CompositionRequest& request)
 {
     RunOptions o;
-    o.otp = readSwitches(settings);
+    o.switches = readSwitches(settings);
     o.format = format;
     o.reminders = readReminders(settings);
     o.price = settings.value(QStringLiteral("Opl"), QStringLiteral("os"));
@@ -323,7 +325,7 @@ RunOptions readRunOptions(const settings::Settings& settings, const MessageForma
     return o;
 }
 
-PupilReport ReportComposer::vic(const Pupil& pupil) const
+PupilReport ReportComposer::reportFor(const Pupil& pupil) const
 {
     return ReportBuilder(m_options, m_data, *this, pupil).build();
 }
@@ -334,9 +336,9 @@ QString ReportComposer::chosenDate(const QDate& day) const
     if (it != m_dates.cend())
         return *it;
     const MessageFormat& f = m_options.format;
-    const QString text = !f.on(Flag::God)    ? text::dayMonth(day)
-                         : f.on(Flag::KrDat) ? text::shortYearDate(day)
-                                             : text::fullDate(day);
+    const QString text = !f.on(Flag::WithYear)    ? text::dayMonth(day)
+                         : f.on(Flag::ShortDates) ? text::shortYearDate(day)
+                                                  : text::fullDate(day);
     return *m_dates.insert(day.toJulianDay(), text);
 }
 

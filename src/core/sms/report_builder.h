@@ -30,7 +30,7 @@ struct Reminders
 // What every report of one run is made from.
 struct RunOptions
 {
-    SendSwitches otp;
+    SendSwitches switches;
     MessageFormat format;
     Reminders reminders;
     QString price; // of one SMS part, for the balance line
@@ -57,8 +57,8 @@ public:
     {
     }
 
-    // TForm44.vic
-    PupilReport vic(const Pupil& pupil) const;
+    // SendJournalWindow.vic (vic)
+    PupilReport reportFor(const Pupil& pupil) const;
 
     // A date in the form the format asks for: dd.mm without the year, else dd.mm.yy when
     // asked, else dd.mm.yyyy.

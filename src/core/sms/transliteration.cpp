@@ -42,7 +42,7 @@ Letter letterOf(QChar c)
 
 } // namespace
 
-QString TranslitRus2Lat(const QString& text)
+QString transliterate(const QString& text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 4);

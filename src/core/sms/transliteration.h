@@ -5,9 +5,9 @@
 
 namespace tavrel::sms {
 
-// TForm44.TranslitRus2Lat: each Russian letter becomes its Latin string (a capital letter's
+// Each Russian letter becomes its Latin string (a capital letter's
 // string starts with a capital), the soft and hard signs a double quote; every other character
-// is kept.
-QString TranslitRus2Lat(const QString& text);
+// is kept (TranslitRus2Lat).
+QString transliterate(const QString& text);
 
 } // namespace tavrel::sms

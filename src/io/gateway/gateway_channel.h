@@ -1,6 +1,6 @@
 #pragma once
-// TForm44.OtpravSoap: the send journal's way out through the internet SMS gateway. After every
-// text, sent or not, the balance is asked again so the main window can show it.
+// The send journal's way out through the internet SMS gateway. After every
+// text, sent or not, the balance is asked again so the main window can show it (OtpravSoap).
 
 #include "core/sms/delivery_channel.h"
 #include "gateway_client.h"

@@ -1,6 +1,6 @@
 #pragma once
-// TForm44.OtpravEmail: the send journal's way out by mail. One connection to the school's SMTP
-// server serves a whole delivery loop and is opened again when the server dropped it.
+// The send journal's way out by mail. One connection to the school's SMTP
+// server serves a whole delivery loop and is opened again when the server dropped it (OtpravEmail).
 
 #include "core/sms/delivery_channel.h"
 #include "io/net/curl_call.h"

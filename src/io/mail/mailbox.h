@@ -34,13 +34,13 @@ struct Mailbox
     bool hasRequiredFields() const;
 };
 
-// TForm8.Chten: the fields from Tavrel.ini with the window's defaults, the password from the
-// store (a copy older files kept is moved there on the way; *error tells when that failed).
+// The fields from Tavrel.ini with the window's defaults, the password from the
+// store (a copy older files kept is moved there on the way; *error tells when that failed) (Chten).
 Mailbox readMailbox(db::Database& db, const settings::Settings& settings,
                     const security::SecretStore& secrets, QString* error = nullptr);
 
-// TForm8 "OK": the password into the store, the email row and the settings file's keys, so both
-// places say the same. The password is written to neither of them.
+// MailboxWindow "OK": the password into the store, the email row and the settings file's keys, so
+// both places say the same. The password is written to neither of them.
 bool saveMailbox(db::Database& db, const settings::Settings& settings,
                  const security::SecretStore& secrets, const Mailbox& mailbox,
                  QString* error = nullptr);

@@ -16,7 +16,7 @@ Workbook outboxWorkbook(const QList<sms::OutgoingRow>& rows)
     int line = 2;
     for (const sms::OutgoingRow& r : rows)
         sheet.writeRow(QStringLiteral("A%1").arg(line++),
-                       {r.klass, r.fam, r.ima, r.tel, r.mess, r.otp});
+                       {r.klass, r.surname, r.firstName, r.address, r.text, r.sentMark});
     // The table reaches one line past the last row, as the selection it is formatted through.
     formatTable(sheet, QStringLiteral("A1:F%1").arg(line));
     return book;

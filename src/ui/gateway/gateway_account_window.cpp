@@ -8,7 +8,7 @@
 
 namespace tavrel::ui {
 
-TForm41::TForm41(AppContext& ctx, QWidget* parent)
+GatewayAccountWindow::GatewayAccountWindow(AppContext& ctx, QWidget* parent)
     : FieldsDialog(QStringLiteral(" Настройка аккаунта шлюза"), parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form41"));
@@ -19,7 +19,7 @@ TForm41::TForm41(AppContext& ctx, QWidget* parent)
     finish();
 }
 
-void TForm41::showEvent(QShowEvent* event)
+void GatewayAccountWindow::showEvent(QShowEvent* event)
 {
     QString error;
     const io::GatewayAccount account =
@@ -32,7 +32,7 @@ void TForm41::showEvent(QShowEvent* event)
         m_ctx.asker.inform(error);
 }
 
-void TForm41::accept()
+void GatewayAccountWindow::accept()
 {
     // The address is not a field of the window; whatever the settings file says stays.
     io::GatewayAccount account;

@@ -1,6 +1,6 @@
 #pragma once
-// TForm41: the SMS gateway account — login, password (masked, kept in the secret store) and the
-// sender name.
+// The SMS gateway account — login, password (masked, kept in the secret store) and the
+// sender name (TForm41).
 
 #include "ui/refs/fields_dialog.h"
 
@@ -8,14 +8,14 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm41 : public FieldsDialog
+class GatewayAccountWindow : public FieldsDialog
 {
     Q_OBJECT
 
 public:
     enum Field { Login, Password, Sender };
 
-    explicit TForm41(AppContext& ctx, QWidget* parent = nullptr);
+    explicit GatewayAccountWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // "OK" saves the three values; "Отмена" leaves everything as it was.
     void accept() override;

@@ -47,7 +47,7 @@ QComboBox* gradeList(const QStringList& items, const QString& initial, QWidget* 
 
 } // namespace
 
-TForm11::TForm11(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
+GradeDialog::GradeDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_refs(refs), m_pupilLabel(boldLabel(kNone, this)),
       m_subject(boldLabel(kNone, this)), m_note(boldLabel(kNone, this)),
       m_date(new QDateEdit(QDate::currentDate(), this)),
@@ -66,9 +66,9 @@ TForm11::TForm11(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
     auto* pickSubjectButton = new QPushButton(QStringLiteral("Выбрать предмет"), this);
     auto* pickNoteButton = new QPushButton(QStringLiteral("Выбрать примечание"), this);
     auto* clearNoteButton = new QPushButton(QStringLiteral("Убрать примечание"), this);
-    connect(pickSubjectButton, &QPushButton::clicked, this, &TForm11::pickSubject);
-    connect(pickNoteButton, &QPushButton::clicked, this, &TForm11::pickNote);
-    connect(clearNoteButton, &QPushButton::clicked, this, &TForm11::clearNote);
+    connect(pickSubjectButton, &QPushButton::clicked, this, &GradeDialog::pickSubject);
+    connect(pickNoteButton, &QPushButton::clicked, this, &GradeDialog::pickNote);
+    connect(clearNoteButton, &QPushButton::clicked, this, &GradeDialog::clearNote);
 
     auto* grade = new QGridLayout;
     grade->addWidget(m_first, 0, 0);
@@ -101,8 +101,8 @@ TForm11::TForm11(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
     layout->addWidget(buttons);
 }
 
-void TForm11::prepare(Mode mode, const records::RecordSource& pupil, const QString& subject,
-                      const QDate& day)
+void GradeDialog::prepare(Mode mode, const records::RecordSource& pupil, const QString& subject,
+                          const QDate& day)
 {
     m_mode = mode;
     m_source = pupil;
@@ -111,40 +111,40 @@ void TForm11::prepare(Mode mode, const records::RecordSource& pupil, const QStri
     m_date->setDate(day);
 }
 
-int TForm11::openForRegister(const records::RecordSource& pupil)
+int GradeDialog::openForRegister(const records::RecordSource& pupil)
 {
     prepare(Mode::Register, pupil, QString(), QDate::currentDate());
     return exec();
 }
 
-int TForm11::openForJournal(const records::RecordSource& pupil, const QString& subject,
-                            const QDate& day)
+int GradeDialog::openForJournal(const records::RecordSource& pupil, const QString& subject,
+                                const QDate& day)
 {
     prepare(Mode::Journal, pupil, subject, day);
     return exec();
 }
 
-QString TForm11::listGrade() const
+QString GradeDialog::listGrade() const
 {
     return grades::composeGrade(
         {m_first->currentText(), m_firstMinus->isChecked(), m_second->currentText(),
          int(grades::secondGrades().indexOf(m_second->currentText())), m_secondMinus->isChecked()});
 }
 
-void TForm11::SaveOtch()
+void GradeDialog::saveGrade()
 {
     if (m_pupilLabel->text() == kNone || m_subject->text() == kNone) {
         m_ctx.asker.inform(QStringLiteral("Что-то не ввели!"));
         return;
     }
     grades::GradeRow row;
-    row.ssil = m_source.ssil;
-    row.data = m_date->date();
-    row.predmet = m_subject->text();
-    row.ocenka = m_noteOnly->isChecked() ? QStringLiteral("") : listGrade();
-    row.prim = m_note->text() == kNone ? QString() : m_note->text();
+    row.pupilKey = m_source.pupilKey;
+    row.date = m_date->date();
+    row.subject = m_subject->text();
+    row.grade = m_noteOnly->isChecked() ? QStringLiteral("") : listGrade();
+    row.note = m_note->text() == kNone ? QString() : m_note->text();
     row.klass = m_source.klass;
-    row.scho = m_source.scho;
+    row.school = m_source.school;
     QString error;
     if (!grades::addGrade(m_ctx.db, row, &error)) {
         m_ctx.asker.inform(error);
@@ -153,17 +153,17 @@ void TForm11::SaveOtch()
     QDialog::accept();
 }
 
-void TForm11::pickSubject()
+void GradeDialog::pickSubject()
 {
     pickFrom(m_refs.subjects(), 1, [this](const QString& name) { m_subject->setText(name); });
 }
 
-void TForm11::pickNote()
+void GradeDialog::pickNote()
 {
     pickFrom(m_refs.notes(), 1, [this](const QString& note) { m_note->setText(note); });
 }
 
-void TForm11::clearNote()
+void GradeDialog::clearNote()
 {
     m_note->setText(kNone);
 }

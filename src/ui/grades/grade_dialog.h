@@ -1,6 +1,7 @@
 #pragma once
-// TForm11: the grade dialog, " Новая оценка": one grade, or one note alone, for one pupil, one
-// subject and one date. Made once for the run; what an opening does not set keeps its value.
+// The grade dialog, " Новая оценка": one grade, or one note alone, for one pupil, one
+// subject and one date. Made once for the run; what an opening does not set keeps its value
+// (TForm11).
 
 #include "core/records/record_source.h"
 
@@ -17,14 +18,14 @@ namespace tavrel::ui {
 struct AppContext;
 class ReferenceWindows;
 
-class TForm11 : public QDialog
+class GradeDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     enum class Mode { Register, Journal };
 
-    TForm11(AppContext& ctx, ReferenceWindows& refs, QWidget* parent = nullptr);
+    GradeDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* parent = nullptr);
 
     // The register's current pupil, no subject, today; the dialog's result.
     int openForRegister(const records::RecordSource& pupil);
@@ -40,8 +41,8 @@ public:
     QString listGrade() const;
 
     // Stores the row and closes with OK; a missing pupil or subject or a refused row keeps the
-    // dialog open.
-    void SaveOtch();
+    // dialog open (SaveOtch).
+    void saveGrade();
 
     void pickSubject(); // "Выбрать предмет"
     void pickNote();    // "Выбрать примечание"
@@ -58,7 +59,7 @@ public:
     QCheckBox* secondMinus() const { return m_secondMinus; }
     QCheckBox* noteOnly() const { return m_noteOnly; }
 
-    void accept() override { SaveOtch(); }
+    void accept() override { saveGrade(); }
 
 private:
     AppContext& m_ctx;

@@ -17,7 +17,7 @@ BandedReport gradeReport(const QString& pupilName, const QDate& from, const QDat
                       {QStringLiteral("Предмет"), 70},
                       {QStringLiteral("Оценка"), 25}};
     for (const grades::GradeRow& g : rows)
-        report.rows << QStringList{text::fullDate(g.data), g.predmet, g.ocenka};
+        report.rows << QStringList{text::fullDate(g.date), g.subject, g.grade};
     return report;
 }
 
@@ -37,7 +37,7 @@ io::workbook::Workbook gradeWorkbook(const QDate& from, const QDate& to,
     int line = 2;
     for (const grades::GradeRow& g : rows)
         sheet.writeRow(QStringLiteral("A%1").arg(line++),
-                       {g.data, g.predmet, g.ocenka, g.otp, g.prim});
+                       {g.date, g.subject, g.grade, g.sent, g.note});
     io::workbook::formatTable(sheet, QStringLiteral("A1:E%1").arg(line));
     return book;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// TForm18, " Печать оценок": the printed grade list of the grade view; and the grade view's
-// sheet for the spreadsheet.
+// " Печать оценок": the printed grade list of the grade view; and the grade view's
+// sheet for the spreadsheet (TForm18).
 
 #include "core/grades/grade_store.h"
 #include "io/workbook/workbook.h"

@@ -11,7 +11,7 @@
 
 namespace tavrel::ui {
 
-TViewForm::TViewForm(AppContext& ctx, QWidget* parent)
+GradeView::GradeView(AppContext& ctx, QWidget* parent)
     : RecordView(ctx, records::RecordTable::Base, QStringLiteral(" Просмотр оценок"),
                  {{QStringLiteral("Дата"), true},
                   {QStringLiteral("Предмет"), true},
@@ -35,27 +35,27 @@ TViewForm::TViewForm(AppContext& ctx, QWidget* parent)
     finishToolBar();
 }
 
-int TViewForm::showFor(const records::RecordSource& pupil)
+int GradeView::showFor(const records::RecordSource& pupil)
 {
     setWindowTitle(QStringLiteral("Оценки - ") + pupil.fullName());
     start(pupil);
     return exec();
 }
 
-std::optional<QList<RecordView::Line>> TViewForm::load(QString* error)
+std::optional<QList<RecordView::Line>> GradeView::load(QString* error)
 {
     std::optional<QList<grades::GradeRow>> rows =
-        grades::loadGrades(m_ctx.db, pupil().ssil, fromDate()->date(), toDate()->date(), error);
+        grades::loadGrades(m_ctx.db, pupil().pupilKey, fromDate()->date(), toDate()->date(), error);
     m_rows = rows.value_or(QList<grades::GradeRow>());
     if (!rows)
         return std::nullopt;
     QList<Line> lines;
     for (const grades::GradeRow& g : m_rows)
-        lines.append({g.key, {g.data, g.predmet, g.ocenka, g.otp, g.prim}});
+        lines.append({g.key, {g.date, g.subject, g.grade, g.sent, g.note}});
     return lines;
 }
 
-bool TViewForm::store(qint64 key, int column, const QVariant& value, QString* error)
+bool GradeView::store(qint64 key, int column, const QVariant& value, QString* error)
 {
     auto it = std::find_if(m_rows.begin(), m_rows.end(),
                            [key](const grades::GradeRow& g) { return g.key == key; });
@@ -64,20 +64,20 @@ bool TViewForm::store(qint64 key, int column, const QVariant& value, QString* er
     grades::GradeRow changed = *it;
     switch (column) {
     case Data:
-        changed.data = value.toDate();
-        if (!changed.data.isValid()) {
+        changed.date = value.toDate();
+        if (!changed.date.isValid()) {
             *error = QStringLiteral("Неверная дата.");
             return false;
         }
         break;
     case Predmet:
-        changed.predmet = value.toString();
+        changed.subject = value.toString();
         break;
     case Ocenka:
-        changed.ocenka = value.toString();
+        changed.grade = value.toString();
         break;
     case Prim:
-        changed.prim = value.toString();
+        changed.note = value.toString();
         break;
     default:
         return false;
@@ -88,22 +88,22 @@ bool TViewForm::store(qint64 key, int column, const QVariant& value, QString* er
     return true;
 }
 
-print::BandedReport TViewForm::report() const
+print::BandedReport GradeView::report() const
 {
     return print::gradeReport(pupil().fullName(), fromDate()->date(), toDate()->date(), m_rows);
 }
 
-io::workbook::Workbook TViewForm::workbook() const
+io::workbook::Workbook GradeView::workbook() const
 {
     return print::gradeWorkbook(fromDate()->date(), toDate()->date(), m_rows);
 }
 
-void TViewForm::printGrades()
+void GradeView::printGrades()
 {
     print::showPrintPreview(report(), this);
 }
 
-void TViewForm::toExcel()
+void GradeView::toExcel()
 {
     io::workbook::exportWorkbook(
         workbook(), m_ctx.asker,

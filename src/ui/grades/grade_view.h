@@ -1,6 +1,6 @@
 #pragma once
-// TViewForm, " Просмотр оценок": one pupil's grades in a period, edited in place, flagged as
-// sent or not, deleted, printed and copied to a spreadsheet.
+// " Просмотр оценок": one pupil's grades in a period, edited in place, flagged as
+// sent or not, deleted, printed and copied to a spreadsheet (TViewForm).
 
 #include "core/grades/grade_store.h"
 #include "ui/print/banded_report.h"
@@ -12,14 +12,14 @@ class Workbook;
 
 namespace tavrel::ui {
 
-class TViewForm : public RecordView
+class GradeView : public RecordView
 {
     Q_OBJECT
 
 public:
     enum Column { Data, Predmet, Ocenka, Otp, Prim };
 
-    explicit TViewForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit GradeView(AppContext& ctx, QWidget* parent = nullptr);
 
     // Opened for the register's current pupil on the current week; the dialog's result.
     int showFor(const records::RecordSource& pupil);

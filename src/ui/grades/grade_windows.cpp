@@ -6,7 +6,7 @@
 namespace tavrel::ui {
 
 GradeWindows::GradeWindows(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
-    : m_dialog(new TForm11(ctx, refs, parent)), m_view(new TViewForm(ctx, parent))
+    : m_dialog(new GradeDialog(ctx, refs, parent)), m_view(new GradeView(ctx, parent))
 {
 }
 
@@ -16,12 +16,12 @@ GradeWindows::~GradeWindows()
     delete m_view;
 }
 
-TForm11& GradeWindows::dialog() const
+GradeDialog& GradeWindows::dialog() const
 {
     return *m_dialog;
 }
 
-TViewForm& GradeWindows::view() const
+GradeView& GradeWindows::view() const
 {
     return *m_view;
 }

@@ -9,8 +9,8 @@ namespace tavrel::ui {
 
 struct AppContext;
 class ReferenceWindows;
-class TForm11;
-class TViewForm;
+class GradeDialog;
+class GradeView;
 
 class GradeWindows
 {
@@ -20,12 +20,12 @@ public:
     GradeWindows(const GradeWindows&) = delete;
     GradeWindows& operator=(const GradeWindows&) = delete;
 
-    TForm11& dialog() const;
-    TViewForm& view() const;
+    GradeDialog& dialog() const;
+    GradeView& view() const;
 
 private:
-    QPointer<TForm11> m_dialog;
-    QPointer<TViewForm> m_view;
+    QPointer<GradeDialog> m_dialog;
+    QPointer<GradeView> m_view;
 };
 
 } // namespace tavrel::ui

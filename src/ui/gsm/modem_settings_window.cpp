@@ -32,7 +32,7 @@ std::optional<gsm::PortSettings> runPortSetup(const gsm::PortSettings& current, 
 
 } // namespace
 
-TForm24::TForm24(AppContext& ctx, gsm::SerialModem& modem, QWidget* parent)
+ModemSettingsWindow::ModemSettingsWindow(AppContext& ctx, gsm::SerialModem& modem, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_modem(modem), m_choosePort(runPortSetup)
 {
     setObjectName(QStringLiteral("Form24"));
@@ -47,7 +47,7 @@ TForm24::TForm24(AppContext& ctx, gsm::SerialModem& modem, QWidget* parent)
     m_portLabel->setObjectName(QStringLiteral("portLabel"));
     auto* choose = new QPushButton(QStringLiteral("Выбрать порт"), page);
     choose->setObjectName(QStringLiteral("BitBtn3"));
-    connect(choose, &QPushButton::clicked, this, &TForm24::BitBtn3Click);
+    connect(choose, &QPushButton::clicked, this, &ModemSettingsWindow::choosePort);
     portRow->addWidget(m_portLabel, 1);
     portRow->addWidget(choose);
     form->addRow(QStringLiteral("Порт:"), portRow);
@@ -66,13 +66,13 @@ TForm24::TForm24(AppContext& ctx, gsm::SerialModem& modem, QWidget* parent)
     layout->addWidget(buttons);
 }
 
-void TForm24::showEvent(QShowEvent* event)
+void ModemSettingsWindow::showEvent(QShowEvent* event)
 {
-    FormActivate();
+    onActivated();
     QDialog::showEvent(event);
 }
 
-void TForm24::FormActivate()
+void ModemSettingsWindow::onActivated()
 {
     m_modemOnly->setChecked(m_ctx.settings.isOn(kModem, QStringLiteral("Modem")));
     m_autoConnect->setChecked(m_ctx.settings.isOn(kModem, QStringLiteral("Auto")));
@@ -80,7 +80,7 @@ void TForm24::FormActivate()
     m_speed->setText(m_ctx.settings.value(kComPort, QStringLiteral("Custom")));
 }
 
-void TForm24::BitBtn3Click()
+void ModemSettingsWindow::choosePort()
 {
     gsm::PortSettings current = m_modem.settings();
     current.name = m_ctx.settings.value(kComPort, QStringLiteral("Port"));
@@ -94,7 +94,7 @@ void TForm24::BitBtn3Click()
         m_ctx.asker.inform(error);
 }
 
-void TForm24::accept()
+void ModemSettingsWindow::accept()
 {
     // The speed is checked before anything is stored, so a typing slip leaves the old settings.
     const QString speedText = m_speed->text().trimmed();

@@ -1,6 +1,6 @@
 #pragma once
-// TForm24: "Настройка отправки через модем" — the modem's port and speed, sending through the
-// modem only, and connecting at start.
+// "Настройка отправки через модем" — the modem's port and speed, sending through the
+// modem only, and connecting at start (TForm24).
 
 #include "gsm/serial_modem.h"
 
@@ -17,7 +17,7 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm24 : public QDialog
+class ModemSettingsWindow : public QDialog
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ public:
         std::function<std::optional<gsm::PortSettings>(const gsm::PortSettings&, QWidget*)>;
 
     // `modem` is the main window's port, whose settings "Выбрать порт" changes for the run.
-    TForm24(AppContext& ctx, gsm::SerialModem& modem, QWidget* parent);
+    ModemSettingsWindow(AppContext& ctx, gsm::SerialModem& modem, QWidget* parent);
 
     // The port setup dialog by default; tests answer in its place.
     void setPortChooser(PortChooser chooser) { m_choosePort = std::move(chooser); }
@@ -37,9 +37,10 @@ public:
     QCheckBox* modemOnlyBox() const { return m_modemOnly; }
     QCheckBox* autoConnectBox() const { return m_autoConnect; }
 
-    void FormActivate();
-    // "Выбрать порт": the port's setup dialog; the chosen name is stored at once.
-    void BitBtn3Click();
+    // (FormActivate)
+    void onActivated();
+    // "Выбрать порт": the port's setup dialog; the chosen name is stored at once (BitBtn3Click).
+    void choosePort();
     // "OK": stores the port, the speed and both switches, and gives the port its custom speed.
     void accept() override;
 

@@ -60,9 +60,9 @@ QLabel* boldLabel(QWidget* parent)
 
 } // namespace
 
-TForm15::TForm15(AppContext& ctx, LessonPickers pickers, QWidget* parent)
+HomeworkDialog::HomeworkDialog(AppContext& ctx, LessonPickers pickers, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_pickers(std::move(pickers)),
-      m_swap(new TForm30(ctx.asker, this))
+      m_swap(new LessonSwapDialog(ctx.asker, this))
 {
     setObjectName(QStringLiteral("Form15"));
     setWindowTitle(QStringLiteral(" Ввод домашнего задания"));
@@ -76,9 +76,9 @@ TForm15::TForm15(AppContext& ctx, LessonPickers pickers, QWidget* parent)
     auto* withoutTimetable = new QPushButton(QStringLiteral("Запись без расписания"), this);
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
     withoutTimetable->setDefault(true);
-    connect(section, &QPushButton::clicked, this, &TForm15::copySectionSign);
-    connect(byTimetable, &QPushButton::clicked, this, &TForm15::storeByTimetable);
-    connect(withoutTimetable, &QPushButton::clicked, this, &TForm15::storeWithoutTimetable);
+    connect(section, &QPushButton::clicked, this, &HomeworkDialog::copySectionSign);
+    connect(byTimetable, &QPushButton::clicked, this, &HomeworkDialog::storeByTimetable);
+    connect(withoutTimetable, &QPushButton::clicked, this, &HomeworkDialog::storeWithoutTimetable);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(section);
@@ -97,7 +97,7 @@ TForm15::TForm15(AppContext& ctx, LessonPickers pickers, QWidget* parent)
     resize(640, 480);
 }
 
-QWidget* TForm15::buildRecipients()
+QWidget* HomeworkDialog::buildRecipients()
 {
     auto* box = new QGroupBox(this);
     m_toPupil = new QRadioButton(QStringLiteral("Ученик"), box);
@@ -118,13 +118,13 @@ QWidget* TForm15::buildRecipients()
     auto* group = new QButtonGroup(box);
     for (QRadioButton* b : {m_toPupil, m_toClass, m_toSelected}) {
         group->addButton(b);
-        connect(b, &QRadioButton::toggled, this, &TForm15::showRecipientLabels);
+        connect(b, &QRadioButton::toggled, this, &HomeworkDialog::showRecipientLabels);
     }
     showRecipientLabels();
     return box;
 }
 
-QWidget* TForm15::buildDate()
+QWidget* HomeworkDialog::buildDate()
 {
     auto* box = new QGroupBox(this);
     m_today = new QRadioButton(QStringLiteral("Сегодняшняя дата"), box);
@@ -148,7 +148,7 @@ QWidget* TForm15::buildDate()
     return box;
 }
 
-QWidget* TForm15::buildByTimetable()
+QWidget* HomeworkDialog::buildByTimetable()
 {
     auto* page = new QWidget(this);
     m_lessons = new QTableWidget(0, 3, page);
@@ -159,13 +159,13 @@ QWidget* TForm15::buildByTimetable()
     m_lessons->horizontalHeader()->setSectionResizeMode(Subject, QHeaderView::ResizeToContents);
     m_lessons->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_lessons->setItemDelegateForColumn(Task, new TaskDelegate(m_lessons));
-    connect(m_lessons, &QTableWidget::cellChanged, this, &TForm15::taskTyped);
+    connect(m_lessons, &QTableWidget::cellChanged, this, &HomeworkDialog::taskTyped);
 
     auto* side = new QVBoxLayout;
-    const std::pair<const char16_t*, void (TForm15::*)()> buttons[] = {
-        {u"Добавить", &TForm15::addLesson},
-        {u"Удалить", &TForm15::deleteLesson},
-        {u"Поменять", &TForm15::swapLessons},
+    const std::pair<const char16_t*, void (HomeworkDialog::*)()> buttons[] = {
+        {u"Добавить", &HomeworkDialog::addLesson},
+        {u"Удалить", &HomeworkDialog::deleteLesson},
+        {u"Поменять", &HomeworkDialog::swapLessons},
     };
     for (const auto& [caption, run] : buttons) {
         auto* b = new QPushButton(QString::fromUtf16(caption), page);
@@ -180,7 +180,7 @@ QWidget* TForm15::buildByTimetable()
     return page;
 }
 
-QWidget* TForm15::buildWithoutTimetable()
+QWidget* HomeworkDialog::buildWithoutTimetable()
 {
     auto* page = new QWidget(this);
     auto* subjectCaption = boldLabel(page);
@@ -188,7 +188,7 @@ QWidget* TForm15::buildWithoutTimetable()
     m_subject = boldLabel(page);
     auto* pick = new QToolButton(page);
     pick->setText(QStringLiteral("..."));
-    connect(pick, &QToolButton::clicked, this, &TForm15::pickSubject);
+    connect(pick, &QToolButton::clicked, this, &HomeworkDialog::pickSubject);
     m_task = new QLineEdit(page);
     m_task->setMaxLength(homework::kMaxTaskLength);
     m_remember = new QCheckBox(QStringLiteral("Запоминать предмет (без рас)"), page);
@@ -206,7 +206,7 @@ QWidget* TForm15::buildWithoutTimetable()
     return page;
 }
 
-void TForm15::start(const HomeworkTarget& target)
+void HomeworkDialog::start(const HomeworkTarget& target)
 {
     m_target = target;
     const bool today = m_ctx.settings.value(kSection, QStringLiteral("today")) == u"1";
@@ -233,7 +233,7 @@ void TForm15::start(const HomeworkTarget& target)
     loadLessons();
 }
 
-void TForm15::setRecipient(Recipient recipient)
+void HomeworkDialog::setRecipient(Recipient recipient)
 {
     (recipient == Recipient::Pupil   ? m_toPupil
      : recipient == Recipient::Class ? m_toClass
@@ -241,31 +241,31 @@ void TForm15::setRecipient(Recipient recipient)
         ->setChecked(true);
 }
 
-TForm15::Recipient TForm15::recipient() const
+HomeworkDialog::Recipient HomeworkDialog::recipient() const
 {
     if (m_toPupil->isChecked())
         return Recipient::Pupil;
     return m_toClass->isChecked() ? Recipient::Class : Recipient::Selected;
 }
 
-QDate TForm15::date() const
+QDate HomeworkDialog::date() const
 {
     return m_date->date();
 }
 
-void TForm15::setDate(const QDate& date)
+void HomeworkDialog::setDate(const QDate& date)
 {
     m_date->setDate(date);
 }
 
-void TForm15::showRecipientLabels()
+void HomeworkDialog::showRecipientLabels()
 {
     m_pupilName->setEnabled(m_toPupil->isChecked());
     m_className->setEnabled(m_toClass->isChecked());
     m_selectionCount->setEnabled(m_toSelected->isChecked());
 }
 
-void TForm15::dateChosen(bool today)
+void HomeworkDialog::dateChosen(bool today)
 {
     QString error;
     if (!m_ctx.settings.setValue(kSection, QStringLiteral("Today"),
@@ -274,12 +274,12 @@ void TForm15::dateChosen(bool today)
     m_date->setDate(QDate::currentDate().addDays(today ? 0 : 1));
 }
 
-schedule::Day TForm15::day() const
+schedule::Day HomeworkDialog::day() const
 {
-    return {m_target.pupil.klass, m_target.pupil.scho, schedule::weekdayOf(date())};
+    return {m_target.pupil.klass, m_target.pupil.school, schedule::weekdayOf(date())};
 }
 
-void TForm15::loadLessons()
+void HomeworkDialog::loadLessons()
 {
     QString error;
     const auto lessons = schedule::loadDay(m_ctx.db, day(), &error);
@@ -290,7 +290,7 @@ void TForm15::loadLessons()
     m_lessons->setRowCount(int(m_shown.size()));
     for (int r = 0; r < m_shown.size(); ++r) {
         const schedule::Lesson& l = m_shown[r];
-        const QString values[] = {QString::number(l.por), l.predmet, l.zad};
+        const QString values[] = {QString::number(l.number), l.subject, l.task};
         for (int c = Number; c <= Task; ++c) {
             auto* item = new QTableWidgetItem(values[c]);
             if (c != Task)
@@ -302,19 +302,19 @@ void TForm15::loadLessons()
 }
 
 // A task goes into the timetable row as soon as it is typed, so that the store reads it there.
-void TForm15::taskTyped(int row, int column)
+void HomeworkDialog::taskTyped(int row, int column)
 {
     if (m_filling || column != Task || row < 0 || row >= m_shown.size())
         return;
     const QString task = m_lessons->item(row, column)->text();
     QString error;
     if (schedule::setTask(m_ctx.db, m_shown[row].key, task, &error))
-        m_shown[row].zad = task;
+        m_shown[row].task = task;
     else
         m_ctx.asker.inform(error);
 }
 
-void TForm15::addLesson()
+void HomeworkDialog::addLesson()
 {
     const auto subject = m_pickers.subject(kPickLessonSubject);
     if (!subject)
@@ -325,7 +325,7 @@ void TForm15::addLesson()
     loadLessons();
 }
 
-bool TForm15::classChosen()
+bool HomeworkDialog::classChosen()
 {
     if (m_target.classLabel != kAll)
         return true;
@@ -333,7 +333,7 @@ bool TForm15::classChosen()
     return false;
 }
 
-void TForm15::deleteLesson()
+void HomeworkDialog::deleteLesson()
 {
     if (!classChosen())
         return;
@@ -348,7 +348,7 @@ void TForm15::deleteLesson()
     loadLessons();
 }
 
-void TForm15::swapLessons()
+void HomeworkDialog::swapLessons()
 {
     if (!classChosen())
         return;
@@ -371,22 +371,22 @@ void TForm15::swapLessons()
     loadLessons();
 }
 
-void TForm15::pickSubject()
+void HomeworkDialog::pickSubject()
 {
     if (const auto subject = m_pickers.subject(kPickHomeworkSubject))
         m_subject->setText(subject->name);
 }
 
-void TForm15::copySectionSign()
+void HomeworkDialog::copySectionSign()
 {
     QApplication::clipboard()->setText(QStringLiteral("§"));
 }
 
-QList<qint64> TForm15::addressedPupils() const
+QList<qint64> HomeworkDialog::addressedPupils() const
 {
     switch (recipient()) {
     case Recipient::Pupil:
-        return {m_target.pupil.ssil};
+        return {m_target.pupil.pupilKey};
     case Recipient::Class:
         return m_target.listed ? m_target.listed() : QList<qint64>{};
     case Recipient::Selected:
@@ -395,7 +395,7 @@ QList<qint64> TForm15::addressedPupils() const
     return {};
 }
 
-void TForm15::rememberSubject()
+void HomeworkDialog::rememberSubject()
 {
     QString error;
     if (!m_ctx.settings.setValue(kSection, QStringLiteral("prbr"),
@@ -404,7 +404,7 @@ void TForm15::rememberSubject()
         m_ctx.asker.inform(error);
 }
 
-void TForm15::storeByTimetable()
+void HomeworkDialog::storeByTimetable()
 {
     // The tasks are read back from the timetable rows, where each was put as it was typed.
     QString error;
@@ -419,7 +419,7 @@ void TForm15::storeByTimetable()
 }
 
 // A warning or a failure keeps the dialog open with what was typed, so that it can be completed.
-void TForm15::storeWithoutTimetable()
+void HomeworkDialog::storeWithoutTimetable()
 {
     const QString task = m_task->text();
     const QString subject = m_subject->text();

@@ -1,6 +1,6 @@
 #pragma once
-// TForm15: homework entry for a pupil, the register's class or its selected pupils, by timetable
-// (one row per lesson of the day) or for one subject; also edits the lessons of that day.
+// Homework entry for a pupil, the register's class or its selected pupils, by timetable
+// (one row per lesson of the day) or for one subject; also edits the lessons of that day (TForm15).
 
 #include "core/records/record_source.h"
 #include "core/schedule/lessons.h"
@@ -21,7 +21,7 @@ class QTableWidget;
 namespace tavrel::ui {
 
 struct AppContext;
-class TForm30;
+class LessonSwapDialog;
 
 // What the register hands the dialog each time it opens it.
 struct HomeworkTarget
@@ -35,14 +35,14 @@ struct HomeworkTarget
     QList<qint64> selected;
 };
 
-class TForm15 : public QDialog
+class HomeworkDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     enum class Recipient { Pupil, Class, Selected };
 
-    TForm15(AppContext& ctx, LessonPickers pickers, QWidget* parent = nullptr);
+    HomeworkDialog(AppContext& ctx, LessonPickers pickers, QWidget* parent = nullptr);
 
     // Everything the dialog does each time it is shown: the date and subject from the settings,
     // the labels from the register, the day's lessons loaded and their tasks emptied.
@@ -70,7 +70,7 @@ public:
     QLabel* pupilLabel() const { return m_pupilName; }
     QLabel* classLabel() const { return m_className; }
     QLabel* selectionLabel() const { return m_selectionCount; }
-    TForm30* swapDialog() const { return m_swap; }
+    LessonSwapDialog* swapDialog() const { return m_swap; }
 
 private:
     QWidget* buildRecipients();
@@ -105,7 +105,7 @@ private:
     QLabel* m_subject = nullptr;
     QLineEdit* m_task = nullptr;
     QCheckBox* m_remember = nullptr;
-    TForm30* m_swap = nullptr;
+    LessonSwapDialog* m_swap = nullptr;
 };
 
 } // namespace tavrel::ui

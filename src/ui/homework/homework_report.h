@@ -1,5 +1,5 @@
 #pragma once
-// TForm20: the printed homework of one pupil for a period.
+// The printed homework of one pupil for a period (TForm20).
 
 #include "core/homework/homework.h"
 #include "ui/print/banded_report.h"

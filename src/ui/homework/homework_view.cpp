@@ -9,7 +9,7 @@
 
 namespace tavrel::ui {
 
-TForm16::TForm16(AppContext& ctx, QWidget* parent)
+HomeworkView::HomeworkView(AppContext& ctx, QWidget* parent)
     : RecordView(ctx, records::RecordTable::DZ, QStringLiteral(" Просмотр домашнего задания"),
                  {{QStringLiteral("Дата")},
                   {QStringLiteral("Пред.")},
@@ -35,16 +35,16 @@ TForm16::TForm16(AppContext& ctx, QWidget* parent)
     resize(1260, 480);
 }
 
-int TForm16::showFor(const records::RecordSource& pupil)
+int HomeworkView::showFor(const records::RecordSource& pupil)
 {
     start(pupil);
     return exec();
 }
 
-std::optional<QList<RecordView::Line>> TForm16::load(QString* error)
+std::optional<QList<RecordView::Line>> HomeworkView::load(QString* error)
 {
     const auto entries =
-        homework::load(m_ctx.db, pupil().ssil, fromDate()->date(), toDate()->date(), error);
+        homework::load(m_ctx.db, pupil().pupilKey, fromDate()->date(), toDate()->date(), error);
     m_entries = entries.value_or(QList<homework::Entry>());
     if (!entries)
         return std::nullopt;
@@ -55,7 +55,7 @@ std::optional<QList<RecordView::Line>> TForm16::load(QString* error)
 }
 
 // Only that date: the same task set on other days stays.
-void TForm16::deleteForEveryone()
+void HomeworkView::deleteForEveryone()
 {
     const int row = currentRow();
     if (row < 0 || !m_ctx.asker.confirm(QStringLiteral("Удалить такое сообщение у всех?")))
@@ -64,16 +64,16 @@ void TForm16::deleteForEveryone()
     const homework::Entry& e = m_entries.at(row);
     if (!homework::removeEverywhere(m_ctx.db, e.task, e.date, &error))
         m_ctx.asker.inform(error);
-    Obnov();
+    reload();
 }
 
-print::BandedReport TForm16::report() const
+print::BandedReport HomeworkView::report() const
 {
     return print::homeworkReport(pupil().fullName(), fromDate()->date(), toDate()->date(),
                                  m_entries);
 }
 
-void TForm16::printHomework()
+void HomeworkView::printHomework()
 {
     print::showPrintPreview(report(), this);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// TForm16, " Просмотр домашнего задания": one pupil's homework in a period, flagged as sent or
-// not, deleted for this pupil or, for one task on one date, for everyone, and printed.
+// " Просмотр домашнего задания": one pupil's homework in a period, flagged as sent or
+// not, deleted for this pupil or, for one task on one date, for everyone, and printed (TForm16).
 
 #include "core/homework/homework.h"
 #include "ui/print/banded_report.h"
@@ -8,14 +8,14 @@
 
 namespace tavrel::ui {
 
-class TForm16 : public RecordView
+class HomeworkView : public RecordView
 {
     Q_OBJECT
 
 public:
     enum Column { Data, PrKn, DZ, Otp };
 
-    explicit TForm16(AppContext& ctx, QWidget* parent = nullptr);
+    explicit HomeworkView(AppContext& ctx, QWidget* parent = nullptr);
 
     // Opened for the register's current pupil on the current week; the dialog's result.
     int showFor(const records::RecordSource& pupil);

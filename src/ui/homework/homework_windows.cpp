@@ -8,16 +8,17 @@
 namespace tavrel::ui {
 
 HomeworkWindows::HomeworkWindows(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
-    : m_dialog(new TForm15(ctx, referencePickers(refs), parent)), m_view(new TForm16(ctx, parent))
+    : m_dialog(new HomeworkDialog(ctx, referencePickers(refs), parent)),
+      m_view(new HomeworkView(ctx, parent))
 {
 }
 
-TForm15& HomeworkWindows::dialog() const
+HomeworkDialog& HomeworkWindows::dialog() const
 {
     return *m_dialog;
 }
 
-TForm16& HomeworkWindows::view() const
+HomeworkView& HomeworkWindows::view() const
 {
     return *m_view;
 }

@@ -9,8 +9,8 @@ namespace tavrel::ui {
 
 struct AppContext;
 class ReferenceWindows;
-class TForm15;
-class TForm16;
+class HomeworkDialog;
+class HomeworkView;
 
 class HomeworkWindows
 {
@@ -20,12 +20,12 @@ public:
     HomeworkWindows(const HomeworkWindows&) = delete;
     HomeworkWindows& operator=(const HomeworkWindows&) = delete;
 
-    TForm15& dialog() const;
-    TForm16& view() const;
+    HomeworkDialog& dialog() const;
+    HomeworkView& view() const;
 
 private:
-    QPointer<TForm15> m_dialog;
-    QPointer<TForm16> m_view;
+    QPointer<HomeworkDialog> m_dialog;
+    QPointer<HomeworkView> m_view;
 };
 
 } // namespace tavrel::ui

@@ -22,7 +22,7 @@ QString io::Mailbox::*const kMembers[] = {
 
 } // namespace
 
-TForm8::TForm8(AppContext& ctx, QWidget* parent)
+MailboxWindow::MailboxWindow(AppContext& ctx, QWidget* parent)
     : FieldsDialog(QStringLiteral(" Настройка почтового ящика"), parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form8"));
@@ -32,7 +32,7 @@ TForm8::TForm8(AppContext& ctx, QWidget* parent)
     finish();
 }
 
-void TForm8::showEvent(QShowEvent* event)
+void MailboxWindow::showEvent(QShowEvent* event)
 {
     QString error;
     const io::Mailbox box =
@@ -44,7 +44,7 @@ void TForm8::showEvent(QShowEvent* event)
         m_ctx.asker.inform(error);
 }
 
-void TForm8::accept()
+void MailboxWindow::accept()
 {
     io::Mailbox box;
     for (int i = 0; i < int(std::size(kMembers)); ++i)

@@ -1,6 +1,6 @@
 #pragma once
-// TForm8: the school's mailbox for sending reports and backups. The password field is masked
-// and its value kept in the secret store.
+// The school's mailbox for sending reports and backups. The password field is masked
+// and its value kept in the secret store (TForm8).
 
 #include "ui/refs/fields_dialog.h"
 
@@ -8,14 +8,14 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm8 : public FieldsDialog
+class MailboxWindow : public FieldsDialog
 {
     Q_OBJECT
 
 public:
     enum Field { Email, Smtp, Pop, Login, Password, Tema, ZipEmail, ZipEmailTema };
 
-    explicit TForm8(AppContext& ctx, QWidget* parent = nullptr);
+    explicit MailboxWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // "OK": refused with "Что-то не ввели!" while one of the first five fields is empty; else
     // the email row and the settings file are written alike and the window closes.

@@ -1,5 +1,5 @@
 #pragma once
-// TForm1: the program's frame — menus, tool bar, the journals as child windows, status panels.
+// The program's frame — menus, tool bar, the journals as child windows, status panels (TForm1).
 
 #include "ui/security/rights_binder.h"
 
@@ -37,24 +37,24 @@ class MessageWindows;
 class HomeworkWindows;
 class ReferenceWindows;
 class SendingChannels;
-class TForm26;
-class TForm36;
-class TForm38;
-class TForm5;
-class TForm51;
-class TForm41;
-class TForm8;
-class TForm24;
+class SecurityWindow;
+class FormatWindow;
+class TransferDialog;
+class PupilEditor;
+class ParametersWindow;
+class GatewayAccountWindow;
+class MailboxWindow;
+class ModemSettingsWindow;
 
-class TForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     static constexpr int kPanelCount = 4;
 
-    explicit TForm1(AppContext& ctx, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     AppContext& context() const { return m_ctx; }
     QMdiArea* mdiArea() const { return m_mdi; }
@@ -66,37 +66,38 @@ public:
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
 
-    // Counts the pupils and shows " Всего в базе: N" in panel 2.
-    void ColZap();
+    // Counts the pupils and shows " Всего в базе: N" in panel 2 (ColZap).
+    void showPupilCount();
 
-    // Applies the signed-in user's rights to the menu items and tool buttons.
-    void Ustprav();
+    // Applies the signed-in user's rights to the menu items and tool buttons (Ustprav).
+    void applyRights();
 
     // Opens a journal as a child window: at most one per name; an open one is brought to the
     // front, a closed one is freed and made anew next time.
     QMdiSubWindow* openJournal(const QString& name, const std::function<QWidget*()>& create);
     QMdiSubWindow* findJournal(const QString& name) const;
 
-    // What runs at each activation of the main window; public for tests.
-    void FormActivate();
+    // What runs at each activation of the main window; public for tests (FormActivate).
+    void onActivated();
 
     // Dialogs made once for the run and shared by the journals.
-    TForm51* parametersWindow() const { return m_parameters; }
-    TForm5* pupilEditor() const { return m_pupilEditor; }
-    TForm38* transferDialog() const { return m_transfer; }
+    ParametersWindow* parametersWindow() const { return m_parameters; }
+    PupilEditor* pupilEditor() const { return m_pupilEditor; }
+    TransferDialog* transferDialog() const { return m_transfer; }
     ReferenceWindows& references() const { return *m_refs; }
     GradeWindows& grades() const { return *m_grades; }
     MessageWindows& messages() const { return *m_messages; }
     HomeworkWindows& homework() const { return *m_homework; }
 
-    // "Журнал учеников": the register, opened maximized.
-    void uch();
+    // "Журнал учеников": the register, opened maximized (uch).
+    void openRegister();
 
     // The gateway button: pressed, it switches the modem off and asks the balance; released,
-    // it empties panel 1.
-    void ToolButton14Click();
-    // Asks the gateway for the balance and shows it in panel 1; a failure releases the button.
-    void BalSoap();
+    // it empties panel 1 (ToolButton14Click).
+    void toggleGateway();
+    // Asks the gateway for the balance and shows it in panel 1; a failure releases the button
+    // (BalSoap).
+    void queryGatewayBalance();
     // Panel 1 after a balance query; nothing means it failed, which releases the gateway button.
     void showGatewayBalance(const std::optional<QString>& balance);
     // Whether the gateway button is pressed: the gateway channel is on.
@@ -106,20 +107,23 @@ public:
     sms::DeliveryChannel* gatewayChannel();
     // A mail channel from the mailbox settings, for one delivery loop.
     std::unique_ptr<sms::DeliveryChannel> openMailChannel();
-    TForm41* gatewayAccountWindow() const { return m_gatewayAccount; }
-    TForm8* mailboxWindow() const { return m_mailbox; }
+    GatewayAccountWindow* gatewayAccountWindow() const { return m_gatewayAccount; }
+    MailboxWindow* mailboxWindow() const { return m_mailbox; }
 
     // The modem channel: connects when the port is closed, disconnects when it is open; panel 1
-    // tells the outcome.
-    void onmodem();
-    // The modem button: the connecting mark, the gateway button released, then the toggle.
-    void ToolButton3Click();
-    // The requests button: the inbox timer runs while it is pressed and the modem is on.
-    void ToolButton16Click();
-    // Timer1: asks the modem for unread messages while the port is open.
-    void Timer1Timer();
-    // A message listed by the modem: a parent's "ДЗ" gets a window with the homework of today.
-    void vidat(const QString& pdu);
+    // tells the outcome (onmodem).
+    void switchModem();
+    // The modem button: the connecting mark, the gateway button released, then the toggle
+    // (ToolButton3Click).
+    void toggleModem();
+    // The requests button: the inbox timer runs while it is pressed and the modem is on
+    // (ToolButton16Click).
+    void toggleRequests();
+    // Timer1: asks the modem for unread messages while the port is open (Timer1Timer).
+    void checkInbox();
+    // A message listed by the modem: a parent's "ДЗ" gets a window with the homework of today
+    // (vidat).
+    void onMessageListed(const QString& pdu);
     // Whether the modem button is pressed: the modem channel is on.
     bool modemConnected() const;
     QIODevice* modemPort() const;
@@ -128,7 +132,7 @@ public:
     // keeps counting from one report to the next.
     sms::DeliveryChannel* modemChannel();
     QTimer* inboxTimer() const { return m_inboxTimer; }
-    TForm24* modemSettingsWindow() const { return m_modemSettings; }
+    ModemSettingsWindow* modemSettingsWindow() const { return m_modemSettings; }
     // "Расписание занятий": the timetable, opened maximized.
     void openTimetable();
     // "Журнал отправки": the send journal, opened maximized.
@@ -162,17 +166,17 @@ private:
     std::unique_ptr<GradeWindows> m_grades;
     std::unique_ptr<MessageWindows> m_messages;
     std::unique_ptr<HomeworkWindows> m_homework;
-    TForm26* m_security = nullptr;
-    TForm36* m_format = nullptr;
-    TForm51* m_parameters = nullptr;
+    SecurityWindow* m_security = nullptr;
+    FormatWindow* m_format = nullptr;
+    ParametersWindow* m_parameters = nullptr;
     gsm::SerialModem* m_modem = nullptr;
     std::unique_ptr<gsm::ModemChannel> m_modemChannel;
-    TForm24* m_modemSettings = nullptr;
+    ModemSettingsWindow* m_modemSettings = nullptr;
     QTimer* m_inboxTimer = nullptr;
-    TForm5* m_pupilEditor = nullptr;
-    TForm38* m_transfer = nullptr;
-    TForm41* m_gatewayAccount = nullptr;
-    TForm8* m_mailbox = nullptr;
+    PupilEditor* m_pupilEditor = nullptr;
+    TransferDialog* m_transfer = nullptr;
+    GatewayAccountWindow* m_gatewayAccount = nullptr;
+    MailboxWindow* m_mailbox = nullptr;
     std::unique_ptr<io::GatewayChannel> m_gatewayChannel;
     std::unique_ptr<SendingChannels> m_sendingChannels;
 };

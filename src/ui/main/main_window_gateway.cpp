@@ -14,12 +14,12 @@
 
 namespace tavrel::ui {
 
-bool TForm1::gatewayConnected() const
+bool MainWindow::gatewayConnected() const
 {
-    return action(QStringLiteral("ToolButton14"))->isChecked();
+    return action(QStringLiteral("gatewayButton"))->isChecked();
 }
 
-void TForm1::ToolButton14Click()
+void MainWindow::toggleGateway()
 {
     if (!gatewayConnected()) {
         setPanelText(1, QString());
@@ -27,12 +27,12 @@ void TForm1::ToolButton14Click()
     }
     // At most one channel is on: the modem toggle disconnects the modem and releases its button.
     if (modemConnected())
-        onmodem();
+        switchModem();
     setPanelText(1, QString());
-    BalSoap();
+    queryGatewayBalance();
 }
 
-void TForm1::BalSoap()
+void MainWindow::queryGatewayBalance()
 {
     QString error;
     const io::GatewayAccount account =
@@ -40,14 +40,14 @@ void TForm1::BalSoap()
     showGatewayBalance(io::GatewayClient(account).creditBalance(&error));
 }
 
-void TForm1::showGatewayBalance(const std::optional<QString>& balance)
+void MainWindow::showGatewayBalance(const std::optional<QString>& balance)
 {
     setPanelText(1, io::gatewayStatusText(balance));
     if (!balance)
-        action(QStringLiteral("ToolButton14"))->setChecked(false);
+        action(QStringLiteral("gatewayButton"))->setChecked(false);
 }
 
-sms::DeliveryChannel* TForm1::gatewayChannel()
+sms::DeliveryChannel* MainWindow::gatewayChannel()
 {
     QString error;
     m_gatewayChannel = std::make_unique<io::GatewayChannel>(
@@ -56,7 +56,7 @@ sms::DeliveryChannel* TForm1::gatewayChannel()
     return m_gatewayChannel.get();
 }
 
-std::unique_ptr<sms::DeliveryChannel> TForm1::openMailChannel()
+std::unique_ptr<sms::DeliveryChannel> MainWindow::openMailChannel()
 {
     QString error;
     return std::make_unique<io::MailChannel>(io::readMailAccount(

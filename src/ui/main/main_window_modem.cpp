@@ -17,40 +17,40 @@
 
 namespace tavrel::ui {
 
-void TForm1::setUpModem()
+void MainWindow::setUpModem()
 {
     m_modem = new gsm::SerialModem(this);
-    m_modemSettings = new TForm24(m_ctx, *m_modem, this);
+    m_modemSettings = new ModemSettingsWindow(m_ctx, *m_modem, this);
     m_inboxTimer = new QTimer(this);
     m_inboxTimer->setObjectName(QStringLiteral("Timer1"));
     m_inboxTimer->setInterval(1000);
-    connect(m_inboxTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(m_inboxTimer, &QTimer::timeout, this, &MainWindow::checkInbox);
     gsm::ModemLink& link = m_modem->link();
     connect(&link, &gsm::ModemLink::answered, this,
             [this] { setPanelText(1, gsm::kModemConnected); });
-    connect(&link, &gsm::ModemLink::messageListed, this, &TForm1::vidat);
+    connect(&link, &gsm::ModemLink::messageListed, this, &MainWindow::onMessageListed);
 }
 
-bool TForm1::modemConnected() const
+bool MainWindow::modemConnected() const
 {
-    return action(QStringLiteral("ToolButton3"))->isChecked();
+    return action(QStringLiteral("modemButton"))->isChecked();
 }
 
-QIODevice* TForm1::modemPort() const
+QIODevice* MainWindow::modemPort() const
 {
     return &m_modem->port();
 }
 
-sms::DeliveryChannel* TForm1::modemChannel()
+sms::DeliveryChannel* MainWindow::modemChannel()
 {
     if (!m_modemChannel)
         m_modemChannel = std::make_unique<gsm::ModemChannel>(m_modem->link(), m_ctx.db);
     return m_modemChannel.get();
 }
 
-void TForm1::onmodem()
+void MainWindow::switchModem()
 {
-    QAction* button = action(QStringLiteral("ToolButton3"));
+    QAction* button = action(QStringLiteral("modemButton"));
     if (m_modem->isOpen()) {
         m_modem->close();
         setPanelText(1, gsm::kModemNotConnected);
@@ -68,28 +68,28 @@ void TForm1::onmodem()
         panel->setToolTip(error);
 }
 
-void TForm1::ToolButton3Click()
+void MainWindow::toggleModem()
 {
     m_modem->link().expectFirstAnswer();
     // Only the button: the gateway's own handler runs on a click, not on this.
-    if (QAction* gateway = action(QStringLiteral("ToolButton14")))
+    if (QAction* gateway = action(QStringLiteral("gatewayButton")))
         gateway->setChecked(false);
-    onmodem();
+    switchModem();
 }
 
 // Each activation would toggle the port and so drop a working connection; only a closed
 // port is connected.
-void TForm1::connectOnActivation()
+void MainWindow::connectOnActivation()
 {
     if (!m_ctx.settings.isOn(QStringLiteral("Modem"), QStringLiteral("Auto")) || m_modem->isOpen())
         return;
     m_modem->link().expectFirstAnswer();
-    onmodem();
+    switchModem();
 }
 
-void TForm1::ToolButton16Click()
+void MainWindow::toggleRequests()
 {
-    QAction* requests = action(QStringLiteral("ToolButton16"));
+    QAction* requests = action(QStringLiteral("requestsButton"));
     if (modemConnected()) {
         if (requests->isChecked())
             m_inboxTimer->start();
@@ -99,13 +99,13 @@ void TForm1::ToolButton16Click()
         requests->setChecked(false);
 }
 
-void TForm1::Timer1Timer()
+void MainWindow::checkInbox()
 {
     if (m_modem->isOpen())
         m_modem->link().pollInbox();
 }
 
-void TForm1::vidat(const QString& pdu)
+void MainWindow::onMessageListed(const QString& pdu)
 {
     QString error;
     const std::optional<gsm::HomeworkAnswer> answer =

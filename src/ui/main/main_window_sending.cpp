@@ -7,7 +7,7 @@
 #include "ui/messages/message_windows.h"
 #include "ui/messages/outgoing_editor.h"
 #include "ui/refs/reference_windows.h"
-#include "ui/sms/send_journal.h"
+#include "ui/sms/send_journal_window.h"
 #include "ui/sms/sending_channels.h"
 
 #include <QMdiSubWindow>
@@ -18,7 +18,7 @@ namespace tavrel::ui {
 class MainWindowChannels : public SendingChannels
 {
 public:
-    explicit MainWindowChannels(TForm1& main) : m_main(main) {}
+    explicit MainWindowChannels(MainWindow& main) : m_main(main) {}
 
     sms::DeliveryChannel* smsChannel() override
     {
@@ -31,15 +31,16 @@ public:
     std::unique_ptr<sms::DeliveryChannel> openMail() override { return m_main.openMailChannel(); }
 
 private:
-    TForm1& m_main;
+    MainWindow& m_main;
 };
 
-void TForm1::openSendJournal()
+void MainWindow::openSendJournal()
 {
     if (!m_sendingChannels)
         m_sendingChannels = std::make_unique<MainWindowChannels>(*this);
     QMdiSubWindow* sub = openJournal(QStringLiteral("Form44"), [this] {
-        auto* journal = new TForm44(m_ctx, *this, *m_sendingChannels, m_refs->sendingPupilPicker());
+        auto* journal =
+            new SendJournalWindow(m_ctx, *this, *m_sendingChannels, m_refs->sendingPupilPicker());
         journal->setEditor([this](qint64 key, int* runSmsTotal) {
             return m_messages->outgoingEditor().editRow(key, runSmsTotal);
         });

@@ -16,7 +16,7 @@ static void initResourcesOutsideNamespace()
 
 namespace tavrel::ui {
 
-std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(TForm27&)>& exec)
+std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(LoginDialog&)>& exec)
 {
     security::UserStore users(ctx.db);
     if (!security::userControlActive(ctx.settings, users))
@@ -24,7 +24,7 @@ std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(TF
     QStringList logins;
     for (const security::UserRow& u : users.users())
         logins << u.login;
-    TForm27 dialog(logins, ctx.settings.value(QStringLiteral("Help"), QStringLiteral("Site")));
+    LoginDialog dialog(logins, ctx.settings.value(QStringLiteral("Help"), QStringLiteral("Site")));
     if (!exec(dialog))
         return std::nullopt;
     const auto login = users.logIn(dialog.typedUser(), dialog.typedPassword());

@@ -9,13 +9,13 @@
 namespace tavrel::ui {
 
 struct AppContext;
-class TForm27;
+class LoginDialog;
 
 // With user control on and users present, asks for a login through the dialog (`exec` shows it
 // and returns true for OK). Returns the signed-in user, empty when no login was needed, or
 // nothing when the program must end: the dialog was cancelled, the user is unknown or the
 // password is wrong. Nothing is shown in those cases.
-std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(TForm27&)>& exec);
+std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(LoginDialog&)>& exec);
 
 // Makes the resources built into the user interface library available.
 void initUiResources();

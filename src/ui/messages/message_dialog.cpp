@@ -36,7 +36,7 @@ QString chosenText(const QComboBox* box)
 
 } // namespace
 
-TForm12::TForm12(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
+MessageDialog::MessageDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_refs(refs), m_pupilLabel(new QLabel(this)),
       m_klass(new QComboBox(this)), m_scho(new QComboBox(this)), m_count(new QLabel(this)),
       m_date(new QDateEdit(QDate::currentDate(), this)), m_weekday(new QComboBox(this)),
@@ -61,7 +61,7 @@ TForm12::TForm12(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
         auto* b = new QRadioButton(QString::fromUtf16(caption), this);
         group->addButton(b);
         m_choices << b;
-        connect(b, &QRadioButton::toggled, this, &TForm12::recipientsChanged);
+        connect(b, &QRadioButton::toggled, this, &MessageDialog::recipientsChanged);
     }
     m_choices.front()->setChecked(true);
 
@@ -79,8 +79,8 @@ TForm12::TForm12(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
 
     auto* templateButton = new QPushButton(QStringLiteral("Выбрать шаблон"), this);
     auto* timetableButton = new QPushButton(QStringLiteral("Расписание"), this);
-    connect(templateButton, &QPushButton::clicked, this, &TForm12::pickTemplate);
-    connect(timetableButton, &QPushButton::clicked, this, &TForm12::BitBtn4Click);
+    connect(templateButton, &QPushButton::clicked, this, &MessageDialog::pickTemplate);
+    connect(timetableButton, &QPushButton::clicked, this, &MessageDialog::insertTimetable);
     auto* day = new QHBoxLayout;
     day->addWidget(new QLabel(QStringLiteral("Число:"), this));
     day->addWidget(m_date);
@@ -107,17 +107,17 @@ TForm12::TForm12(AppContext& ctx, ReferenceWindows& refs, QWidget* parent)
     layout->addWidget(status);
     resize(560, 420);
 
-    connect(m_text, &QPlainTextEdit::textChanged, this, &TForm12::textChanged);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &MessageDialog::textChanged);
     recipientsChanged();
     textChanged();
 }
 
-QRadioButton* TForm12::recipientButton(Recipients r) const
+QRadioButton* MessageDialog::recipientButton(Recipients r) const
 {
     return m_choices.at(int(r));
 }
 
-TForm12::Recipients TForm12::recipients() const
+MessageDialog::Recipients MessageDialog::recipients() const
 {
     for (int i = 0; i < m_choices.size(); ++i)
         if (m_choices[i]->isChecked())
@@ -125,12 +125,12 @@ TForm12::Recipients TForm12::recipients() const
     return Recipients::Pupil;
 }
 
-void TForm12::setRecipients(Recipients r)
+void MessageDialog::setRecipients(Recipients r)
 {
     recipientButton(r)->setChecked(true);
 }
 
-void TForm12::recipientsChanged()
+void MessageDialog::recipientsChanged()
 {
     const Recipients r = recipients();
     m_klass->setEnabled(r == Recipients::Class);
@@ -138,31 +138,31 @@ void TForm12::recipientsChanged()
     m_pupilLabel->setEnabled(r == Recipients::Pupil);
 }
 
-void TForm12::textChanged()
+void MessageDialog::textChanged()
 {
     const int length = messages::typedLength(m_text->toPlainText());
     m_characters->setText(messages::charactersPanel(length));
     m_sms->setText(messages::smsPanel(messages::shownSmsParts(length)));
 }
 
-QString TForm12::charactersText() const
+QString MessageDialog::charactersText() const
 {
     return m_characters->text();
 }
 
-QString TForm12::smsText() const
+QString MessageDialog::smsText() const
 {
     return m_sms->text();
 }
 
-QString TForm12::messageText() const
+QString MessageDialog::messageText() const
 {
     return messages::storedText(m_text->toPlainText());
 }
 
 // The dialog's selectors have no "Все": the opener's position minus one is the same entry, and
 // "Все" leaves no entry chosen.
-void TForm12::fillSelector(QComboBox* box, int list, int openerPosition)
+void MessageDialog::fillSelector(QComboBox* box, int list, int openerPosition)
 {
     box->clear();
     box->addItems(refs::names(m_ctx.db, refs::List(list)));
@@ -170,7 +170,7 @@ void TForm12::fillSelector(QComboBox* box, int list, int openerPosition)
     box->setCurrentIndex(position >= 0 && position < box->count() ? position : -1);
 }
 
-void TForm12::prepare(Mode mode, const Opening& opening)
+void MessageDialog::prepare(Mode mode, const Opening& opening)
 {
     m_mode = mode;
     m_opening = opening;
@@ -191,19 +191,19 @@ void TForm12::prepare(Mode mode, const Opening& opening)
     m_weekday->setCurrentIndex(today <= m_weekday->count() ? today - 1 : -1);
 }
 
-int TForm12::openForRegister(const Opening& opening)
+int MessageDialog::openForRegister(const Opening& opening)
 {
     prepare(Mode::Register, opening);
     return exec();
 }
 
-int TForm12::openForJournal(const Opening& opening)
+int MessageDialog::openForJournal(const Opening& opening)
 {
     prepare(Mode::Journal, opening);
     return exec();
 }
 
-void TForm12::BitBtn1Click()
+void MessageDialog::storeMessage()
 {
     const QString text = messageText();
     const Recipients r = recipients();
@@ -222,13 +222,14 @@ void TForm12::BitBtn1Click()
 }
 
 // One row per addressed pupil, all or none; a failure is shown and keeps the dialog open.
-bool TForm12::store(const QString& text)
+bool MessageDialog::store(const QString& text)
 {
     QString error;
     std::optional<QList<Addressee>> to;
     switch (recipients()) {
     case Recipients::Pupil:
-        to = QList<Addressee>{{m_opening.pupil.ssil, m_opening.pupil.klass, m_opening.pupil.scho}};
+        to = QList<Addressee>{
+            {m_opening.pupil.pupilKey, m_opening.pupil.klass, m_opening.pupil.school}};
         break;
     case Recipients::Class:
         to = messages::classPupils(m_ctx.db, chosenText(m_klass), chosenText(m_scho), &error);
@@ -247,7 +248,7 @@ bool TForm12::store(const QString& text)
     return true;
 }
 
-void TForm12::BitBtn4Click()
+void MessageDialog::insertTimetable()
 {
     const Recipients r = recipients();
     if (r == Recipients::All)
@@ -266,7 +267,7 @@ void TForm12::BitBtn4Click()
     m_text->insertPlainText(messages::editorText(*timetable));
 }
 
-void TForm12::pickTemplate()
+void MessageDialog::pickTemplate()
 {
     pickFrom(m_refs.templates(), 1, [this](const QString& text) {
         m_text->moveCursor(QTextCursor::End);

@@ -1,7 +1,8 @@
 #pragma once
-// TForm12, " Ввод сообщения": one message stored for a pupil, a class of a school, every pupil or
+// " Ввод сообщения": one message stored for a pupil, a class of a school, every pupil or
 // the pupils selected in the register; its text may take a template or a day's timetable. Made
-// once for the run; the recipient choice and the text settings stay from one use to the next.
+// once for the run; the recipient choice and the text settings stay from one use to the next
+// (TForm12).
 
 #include "core/records/record_source.h"
 
@@ -19,7 +20,7 @@ namespace tavrel::ui {
 struct AppContext;
 class ReferenceWindows;
 
-class TForm12 : public QDialog
+class MessageDialog : public QDialog
 {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ public:
         QList<qint64> selected;
     };
 
-    TForm12(AppContext& ctx, ReferenceWindows& refs, QWidget* parent = nullptr);
+    MessageDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* parent = nullptr);
 
     // Shows the dialog modal in that mode; its result.
     int openForRegister(const Opening& opening);
@@ -51,9 +52,9 @@ public:
     Recipients recipients() const;
     void setRecipients(Recipients r);
 
-    void BitBtn1Click(); // OK: stores the message
-    void BitBtn4Click(); // "Расписание"
-    void pickTemplate(); // "Выбрать шаблон"
+    void storeMessage();    // OK: stores the message (BitBtn1Click)
+    void insertTimetable(); // "Расписание" (BitBtn4Click)
+    void pickTemplate();    // "Выбрать шаблон"
 
     // The text as it is stored: line breaks as CR.
     QString messageText() const;
@@ -68,7 +69,7 @@ public:
     QString charactersText() const;
     QString smsText() const;
 
-    void accept() override { BitBtn1Click(); }
+    void accept() override { storeMessage(); }
 
 private:
     void recipientsChanged();

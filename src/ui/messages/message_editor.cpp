@@ -12,7 +12,7 @@
 
 namespace tavrel::ui {
 
-TForm48::TForm48(QWidget* parent)
+MessageEditor::MessageEditor(QWidget* parent)
     : QDialog(parent), m_date(new QDateEdit(this)), m_text(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("Form48"));
@@ -29,7 +29,7 @@ TForm48::TForm48(QWidget* parent)
     resize(420, 300);
 }
 
-bool TForm48::edit(QDate& date, QString& text)
+bool MessageEditor::edit(QDate& date, QString& text)
 {
     m_date->setDate(date);
     m_text->setPlainText(messages::editorText(text));

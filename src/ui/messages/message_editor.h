@@ -1,5 +1,5 @@
 #pragma once
-// TForm48, " Редактирование сообщения": the date and text of one stored message.
+// " Редактирование сообщения": the date and text of one stored message (TForm48).
 
 #include <QDate>
 #include <QDialog>
@@ -9,12 +9,12 @@ class QPlainTextEdit;
 
 namespace tavrel::ui {
 
-class TForm48 : public QDialog
+class MessageEditor : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm48(QWidget* parent = nullptr);
+    explicit MessageEditor(QWidget* parent = nullptr);
 
     // Shows the message; on OK `date` and `text` (line breaks as CR) hold what the user left.
     bool edit(QDate& date, QString& text);

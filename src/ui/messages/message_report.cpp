@@ -17,7 +17,7 @@ BandedReport messageReport(const QString& pupilName, const QDate& from, const QD
                       {QStringLiteral("Число"), 25},
                       {QStringLiteral("Сообщение"), 120}};
     for (const messages::MessageRow& m : rows)
-        report.rows << QStringList{text::fullDate(m.data), messages::editorText(m.mess)};
+        report.rows << QStringList{text::fullDate(m.date), messages::editorText(m.text)};
     return report;
 }
 

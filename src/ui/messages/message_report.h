@@ -1,5 +1,5 @@
 #pragma once
-// TForm19, "Просмотр сообщений": the printed message list of the message view.
+// "Просмотр сообщений": the printed message list of the message view (TForm19).
 
 #include "core/messages/message_store.h"
 #include "ui/print/banded_report.h"

@@ -11,13 +11,13 @@
 
 namespace tavrel::ui {
 
-TViewMessForm::TViewMessForm(AppContext& ctx, QWidget* parent)
+MessageView::MessageView(AppContext& ctx, QWidget* parent)
     : RecordView(ctx, records::RecordTable::Mess, QStringLiteral(" Просмотр сообщений"),
                  {{QStringLiteral("Дата")},
                   {QStringLiteral("Сообщение")},
                   {QStringLiteral("Отпр."), false, true}},
                  parent),
-      m_editor(new TForm48(this))
+      m_editor(new MessageEditor(this))
 {
     setObjectName(QStringLiteral("ViewMessForm"));
     addTool(
@@ -37,57 +37,57 @@ TViewMessForm::TViewMessForm(AppContext& ctx, QWidget* parent)
     finishToolBar();
 }
 
-int TViewMessForm::showFor(const records::RecordSource& pupil)
+int MessageView::showFor(const records::RecordSource& pupil)
 {
     start(pupil);
     return exec();
 }
 
-std::optional<QList<RecordView::Line>> TViewMessForm::load(QString* error)
+std::optional<QList<RecordView::Line>> MessageView::load(QString* error)
 {
-    std::optional<QList<messages::MessageRow>> rows =
-        messages::loadMessages(m_ctx.db, pupil().ssil, fromDate()->date(), toDate()->date(), error);
+    std::optional<QList<messages::MessageRow>> rows = messages::loadMessages(
+        m_ctx.db, pupil().pupilKey, fromDate()->date(), toDate()->date(), error);
     m_rows = rows.value_or(QList<messages::MessageRow>());
     if (!rows)
         return std::nullopt;
     QList<Line> lines;
     for (const messages::MessageRow& m : m_rows)
-        lines.append({m.key, {m.data, messages::editorText(m.mess), m.otp}});
+        lines.append({m.key, {m.date, messages::editorText(m.text), m.sent}});
     return lines;
 }
 
-void TViewMessForm::deleteForEveryone()
+void MessageView::deleteForEveryone()
 {
     const int row = currentRow();
     if (row < 0 || !m_ctx.asker.confirm(QStringLiteral("Удалить такое сообщение у всех?")))
         return;
     QString error;
-    if (!messages::removeSameText(m_ctx.db, m_rows.at(row).mess, &error))
+    if (!messages::removeSameText(m_ctx.db, m_rows.at(row).text, &error))
         m_ctx.asker.inform(error);
-    Obnov();
+    reload();
 }
 
-void TViewMessForm::changeCurrent()
+void MessageView::changeCurrent()
 {
     const int row = currentRow();
     if (row < 0)
         return;
-    QDate date = m_rows.at(row).data;
-    QString text = m_rows.at(row).mess;
+    QDate date = m_rows.at(row).date;
+    QString text = m_rows.at(row).text;
     if (!m_editor->edit(date, text))
         return;
     QString error;
     if (!messages::updateMessage(m_ctx.db, m_rows.at(row).key, date, text, &error))
         m_ctx.asker.inform(error);
-    Obnov();
+    reload();
 }
 
-print::BandedReport TViewMessForm::report() const
+print::BandedReport MessageView::report() const
 {
     return print::messageReport(pupil().fullName(), fromDate()->date(), toDate()->date(), m_rows);
 }
 
-void TViewMessForm::printMessages()
+void MessageView::printMessages()
 {
     print::showPrintPreview(report(), this);
 }

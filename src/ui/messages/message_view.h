@@ -1,6 +1,6 @@
 #pragma once
-// TViewMessForm, " Просмотр сообщений": one pupil's messages in a period, flagged as sent or
-// not, changed, deleted for this pupil or for everyone, and printed.
+// " Просмотр сообщений": one pupil's messages in a period, flagged as sent or
+// not, changed, deleted for this pupil or for everyone, and printed (TViewMessForm).
 
 #include "core/messages/message_store.h"
 #include "ui/print/banded_report.h"
@@ -8,22 +8,22 @@
 
 namespace tavrel::ui {
 
-class TForm48;
+class MessageEditor;
 
-class TViewMessForm : public RecordView
+class MessageView : public RecordView
 {
     Q_OBJECT
 
 public:
     enum Column { Data, Mess, Otp };
 
-    explicit TViewMessForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit MessageView(AppContext& ctx, QWidget* parent = nullptr);
 
     // Opened for the register's current pupil on the current week; the dialog's result.
     int showFor(const records::RecordSource& pupil);
 
     const QList<messages::MessageRow>& messageRows() const { return m_rows; }
-    TForm48& editor() const { return *m_editor; }
+    MessageEditor& editor() const { return *m_editor; }
     print::BandedReport report() const;
 
     void deleteForEveryone(); // "Удалить такое сообщение у всех"
@@ -35,7 +35,7 @@ protected:
 
 private:
     QList<messages::MessageRow> m_rows;
-    TForm48* m_editor;
+    MessageEditor* m_editor;
 };
 
 } // namespace tavrel::ui

@@ -10,8 +10,9 @@ namespace tavrel::ui {
 MessageWindows::MessageWindows(AppContext& ctx, ReferenceWindows& refs,
                                const std::function<void(const QString&)>& showStatus,
                                QWidget* parent)
-    : m_dialog(new TForm12(ctx, refs, parent)), m_view(new TViewMessForm(ctx, parent)),
-      m_short(new TForm35(parent)), m_outgoing(new TForm47(ctx, showStatus, parent))
+    : m_dialog(new MessageDialog(ctx, refs, parent)), m_view(new MessageView(ctx, parent)),
+      m_short(new ShortMessageDialog(parent)),
+      m_outgoing(new OutgoingEditor(ctx, showStatus, parent))
 {
 }
 
@@ -23,22 +24,22 @@ MessageWindows::~MessageWindows()
     delete m_outgoing;
 }
 
-TForm12& MessageWindows::dialog() const
+MessageDialog& MessageWindows::dialog() const
 {
     return *m_dialog;
 }
 
-TViewMessForm& MessageWindows::view() const
+MessageView& MessageWindows::view() const
 {
     return *m_view;
 }
 
-TForm35& MessageWindows::shortMessage() const
+ShortMessageDialog& MessageWindows::shortMessage() const
 {
     return *m_short;
 }
 
-TForm47& MessageWindows::outgoingEditor() const
+OutgoingEditor& MessageWindows::outgoingEditor() const
 {
     return *m_outgoing;
 }

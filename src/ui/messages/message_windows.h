@@ -12,10 +12,10 @@ namespace tavrel::ui {
 
 struct AppContext;
 class ReferenceWindows;
-class TForm12;
-class TForm35;
-class TForm47;
-class TViewMessForm;
+class MessageDialog;
+class ShortMessageDialog;
+class OutgoingEditor;
+class MessageView;
 
 class MessageWindows
 {
@@ -27,16 +27,16 @@ public:
     MessageWindows(const MessageWindows&) = delete;
     MessageWindows& operator=(const MessageWindows&) = delete;
 
-    TForm12& dialog() const;
-    TViewMessForm& view() const;
-    TForm35& shortMessage() const;
-    TForm47& outgoingEditor() const;
+    MessageDialog& dialog() const;
+    MessageView& view() const;
+    ShortMessageDialog& shortMessage() const;
+    OutgoingEditor& outgoingEditor() const;
 
 private:
-    QPointer<TForm12> m_dialog;
-    QPointer<TViewMessForm> m_view;
-    QPointer<TForm35> m_short;
-    QPointer<TForm47> m_outgoing;
+    QPointer<MessageDialog> m_dialog;
+    QPointer<MessageView> m_view;
+    QPointer<ShortMessageDialog> m_short;
+    QPointer<OutgoingEditor> m_outgoing;
 };
 
 } // namespace tavrel::ui

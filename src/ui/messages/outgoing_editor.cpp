@@ -15,7 +15,8 @@
 
 namespace tavrel::ui {
 
-TForm47::TForm47(AppContext& ctx, std::function<void(const QString&)> showSmsTotal, QWidget* parent)
+OutgoingEditor::OutgoingEditor(AppContext& ctx, std::function<void(const QString&)> showSmsTotal,
+                               QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_showSmsTotal(std::move(showSmsTotal)),
       m_text(new QPlainTextEdit(this))
 {
@@ -35,10 +36,10 @@ TForm47::TForm47(AppContext& ctx, std::function<void(const QString&)> showSmsTot
     layout->addWidget(buttons);
     layout->addWidget(status);
     resize(460, 320);
-    connect(m_text, &QPlainTextEdit::textChanged, this, &TForm47::textChanged);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &OutgoingEditor::textChanged);
 }
 
-QStringList TForm47::panels() const
+QStringList OutgoingEditor::panels() const
 {
     QStringList out;
     for (const QLabel* l : m_panels)
@@ -46,12 +47,12 @@ QStringList TForm47::panels() const
     return out;
 }
 
-int TForm47::parts() const
+int OutgoingEditor::parts() const
 {
     return sms::editedSmsParts(messages::storedText(m_text->toPlainText()), m_transliterated);
 }
 
-void TForm47::textChanged()
+void OutgoingEditor::textChanged()
 {
     if (!m_loading)
         m_changed = true;
@@ -59,7 +60,7 @@ void TForm47::textChanged()
     m_panels[3]->setText(QString::number(parts()));
 }
 
-bool TForm47::load(qint64 otchKey)
+bool OutgoingEditor::load(qint64 otchKey)
 {
     QString error;
     const std::optional<sms::OutgoingRow> row = sms::loadOutgoingRow(m_ctx.db, otchKey, &error);
@@ -69,10 +70,10 @@ bool TForm47::load(qint64 otchKey)
         return false;
     }
     m_key = otchKey;
-    m_transliterated = row->tr;
-    m_oldCol = row->col;
+    m_transliterated = row->transliterated;
+    m_oldCol = row->smsParts;
     m_loading = true;
-    m_text->setPlainText(messages::editorText(row->mess));
+    m_text->setPlainText(messages::editorText(row->text));
     m_loading = false;
     m_changed = false;
     textChanged();
@@ -80,7 +81,7 @@ bool TForm47::load(qint64 otchKey)
     return true;
 }
 
-bool TForm47::save(int* runSmsTotal)
+bool OutgoingEditor::save(int* runSmsTotal)
 {
     if (!m_changed)
         return false;
@@ -101,7 +102,7 @@ bool TForm47::save(int* runSmsTotal)
     return true;
 }
 
-bool TForm47::editRow(qint64 otchKey, int* runSmsTotal)
+bool OutgoingEditor::editRow(qint64 otchKey, int* runSmsTotal)
 {
     if (!load(otchKey))
         return false;

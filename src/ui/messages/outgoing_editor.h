@@ -1,6 +1,6 @@
 #pragma once
-// TForm47, " Просмотр сообщения": the send journal's editor of one composed report before it is
-// sent.
+// " Просмотр сообщения": the send journal's editor of one composed report before it is
+// sent (TForm47).
 
 #include <QDialog>
 
@@ -13,14 +13,14 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm47 : public QDialog
+class OutgoingEditor : public QDialog
 {
     Q_OBJECT
 
 public:
     // `showSmsTotal` shows the run's SMS total in the main window (" Всего СМС N").
-    TForm47(AppContext& ctx, std::function<void(const QString&)> showSmsTotal,
-            QWidget* parent = nullptr);
+    OutgoingEditor(AppContext& ctx, std::function<void(const QString&)> showSmsTotal,
+                   QWidget* parent = nullptr);
 
     // Shows the outgoing row `otchKey` (table Otch). On OK with a changed text, the row gets the
     // text in `mess`, its first 255 characters in `pass` and its SMS count in `col`, and

@@ -12,7 +12,7 @@
 
 namespace tavrel::ui {
 
-TForm35::TForm35(QWidget* parent)
+ShortMessageDialog::ShortMessageDialog(QWidget* parent)
     : QDialog(parent), m_text(new QPlainTextEdit(this)), m_remaining(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form35"));
@@ -26,30 +26,30 @@ TForm35::TForm35(QWidget* parent)
     layout->addWidget(buttons);
     layout->addWidget(status);
     resize(360, 200);
-    connect(m_text, &QPlainTextEdit::textChanged, this, &TForm35::textChanged);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &ShortMessageDialog::textChanged);
     textChanged();
 }
 
-std::optional<QString> TForm35::ask()
+std::optional<QString> ShortMessageDialog::ask()
 {
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return text();
 }
 
-QString TForm35::text() const
+QString ShortMessageDialog::text() const
 {
     return messages::storedText(m_text->toPlainText());
 }
 
-QString TForm35::remainingText() const
+QString ShortMessageDialog::remainingText() const
 {
     return m_remaining->text();
 }
 
 // A paste may bring more than one character at once, so every text past the limit is cut, not
 // only one that has just grown to 71.
-void TForm35::textChanged()
+void ShortMessageDialog::textChanged()
 {
     if (m_cutting)
         return;

@@ -1,6 +1,6 @@
 #pragma once
-// TForm35, " Ввод сообщения": a text of at most 70 characters that the paid-services window sends
-// to a list of numbers. The text stays from one use to the next.
+// " Ввод сообщения": a text of at most 70 characters that the paid-services window sends
+// to a list of numbers. The text stays from one use to the next (TForm35).
 
 #include <QDialog>
 
@@ -9,12 +9,12 @@ class QPlainTextEdit;
 
 namespace tavrel::ui {
 
-class TForm35 : public QDialog
+class ShortMessageDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm35(QWidget* parent = nullptr);
+    explicit ShortMessageDialog(QWidget* parent = nullptr);
 
     // Shows the dialog; the text on OK, nothing on "Отмена".
     std::optional<QString> ask();

@@ -15,7 +15,8 @@ BandedReport pupilListReport(const QList<PupilListLine>& pupils, const QDateTime
     };
     report.rows.reserve(pupils.size());
     for (const PupilListLine& p : pupils)
-        report.rows << QStringList{p.Klass, p.Fam, p.Ima, p.Otch, p.Nomer, p.Operator};
+        report.rows << QStringList{p.className,  p.surname, p.firstName,
+                                   p.patronymic, p.phone,   p.carrier};
     return report;
 }
 

@@ -8,12 +8,12 @@ namespace tavrel::ui::print {
 // One pupil as the list prints it; the members are the columns of `Ucheniki` they come from.
 struct PupilListLine
 {
-    QString Klass;
-    QString Fam;
-    QString Ima;
-    QString Otch;
-    QString Nomer;
-    QString Operator;
+    QString className;
+    QString surname;
+    QString firstName;
+    QString patronymic;
+    QString phone;
+    QString carrier;
 };
 
 // The report of "Распечатать список учеников" for the pupils in the order given.

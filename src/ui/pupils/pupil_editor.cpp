@@ -43,8 +43,8 @@ public:
 
 } // namespace
 
-TForm5::TForm5(AppContext& ctx, std::function<void()> openCarriers, PupilPick pickPupil,
-               QWidget* parent)
+PupilEditor::PupilEditor(AppContext& ctx, std::function<void()> openCarriers, PupilPick pickPupil,
+                         QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_openCarriers(std::move(openCarriers)),
       m_pickPupil(std::move(pickPupil))
 {
@@ -66,7 +66,7 @@ TForm5::TForm5(AppContext& ctx, std::function<void()> openCarriers, PupilPick pi
     auto* pick = new QToolButton(this);
     pick->setText(QStringLiteral("…"));
     pick->setToolTip(QStringLiteral("Выбрать из введённых учеников"));
-    connect(pick, &QToolButton::clicked, this, &TForm5::pickFromEntered);
+    connect(pick, &QToolButton::clicked, this, &PupilEditor::pickFromEntered);
     auto* famRow = new QHBoxLayout;
     famRow->addWidget(fam);
     famRow->addWidget(pick);
@@ -80,7 +80,7 @@ TForm5::TForm5(AppContext& ctx, std::function<void()> openCarriers, PupilPick pi
     auto* carriers = new QToolButton(this);
     carriers->setText(QStringLiteral("…"));
     carriers->setToolTip(QStringLiteral("Операторы связи"));
-    connect(carriers, &QToolButton::clicked, this, &TForm5::chooseCarriers);
+    connect(carriers, &QToolButton::clicked, this, &PupilEditor::chooseCarriers);
     auto* carrierRow = new QHBoxLayout;
     carrierRow->addWidget(m_carrier, 1);
     carrierRow->addWidget(carriers);
@@ -109,7 +109,7 @@ TForm5::TForm5(AppContext& ctx, std::function<void()> openCarriers, PupilPick pi
     layout->addWidget(buttons);
 }
 
-QLineEdit* TForm5::addField(QFormLayout* form, const QString& label, bool bold)
+QLineEdit* PupilEditor::addField(QFormLayout* form, const QString& label, bool bold)
 {
     auto* edit = new QLineEdit(this);
     if (bold) {
@@ -123,7 +123,7 @@ QLineEdit* TForm5::addField(QFormLayout* form, const QString& label, bool bold)
     return edit;
 }
 
-void TForm5::fillSelector(QComboBox* box, const QStringList& names, const QString& wanted)
+void PupilEditor::fillSelector(QComboBox* box, const QStringList& names, const QString& wanted)
 {
     box->clear();
     box->addItems(names);
@@ -134,7 +134,7 @@ void TForm5::fillSelector(QComboBox* box, const QStringList& names, const QStrin
 }
 
 // The carrier equal to `wanted`, else the one named "Модем", else the first.
-void TForm5::fillCarriers(const QString& wanted)
+void PupilEditor::fillCarriers(const QString& wanted)
 {
     QStringList names;
     if (const auto rows = refs::load(m_ctx.db, refs::List::Carriers))
@@ -149,7 +149,7 @@ void TForm5::fillCarriers(const QString& wanted)
     m_carrier->setCurrentIndex(at < 0 && !names.isEmpty() ? 0 : at);
 }
 
-void TForm5::startNew(const QString& scho, const QString& klass)
+void PupilEditor::startNew(const QString& scho, const QString& klass)
 {
     m_key = 0;
     m_savedKey = 0;
@@ -163,7 +163,7 @@ void TForm5::startNew(const QString& scho, const QString& klass)
     m_fields[kFam]->setFocus();
 }
 
-bool TForm5::startEdit(qint64 key)
+bool PupilEditor::startEdit(qint64 key)
 {
     const auto r = pupils::loadPupil(m_ctx.db, key);
     if (!r)
@@ -171,47 +171,48 @@ bool TForm5::startEdit(qint64 key)
     m_key = key;
     m_savedKey = key;
     setWindowTitle(QStringLiteral("Редактирование"));
-    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), r->scho);
+    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), r->school);
     fillSelector(m_klass, refs::names(m_ctx.db, refs::List::Classes), r->klass);
     const std::pair<QString, QString> values[] = {
-        {kFam, r->fam},     {kIma, r->ima},       {kOtch, r->otch},     {kId, r->pass},
-        {kNomer, r->nomer}, {kNomer2, r->nomer2}, {kNomer3, r->nomer3}, {kEmail, r->email},
-        {kFio, r->fio},     {kAdress, r->adress}, {kPole1, r->pole1},   {kPole2, r->pole2},
-        {kPole3, r->pole3}};
+        {kFam, r->surname},        {kIma, r->firstName}, {kOtch, r->patronymic},
+        {kId, r->personalId},      {kNomer, r->phone},   {kNomer2, r->phone2},
+        {kNomer3, r->phone3},      {kEmail, r->email},   {kFio, r->parentName},
+        {kAdress, r->homeAddress}, {kPole1, r->extra1},  {kPole2, r->extra2},
+        {kPole3, r->extra3}};
     for (const auto& [label, value] : values)
         m_fields[label]->setText(value);
     m_storedCarrier = r->operatorName;
     fillCarriers(m_storedCarrier);
-    m_tarif->setCurrentIndex(m_tarif->findText(r->tarif));
-    m_tarif->setEditText(r->tarif);
+    m_tarif->setCurrentIndex(m_tarif->findText(r->tariff));
+    m_tarif->setEditText(r->tariff);
     m_fields[kFam]->setFocus();
     return true;
 }
 
-pupils::PupilRecord TForm5::record() const
+pupils::PupilRecord PupilEditor::record() const
 {
     pupils::PupilRecord r;
-    r.scho = m_scho->currentText();
+    r.school = m_scho->currentText();
     r.klass = m_klass->currentText();
-    r.fam = m_fields[kFam]->text();
-    r.ima = m_fields[kIma]->text();
-    r.otch = m_fields[kOtch]->text();
-    r.pass = m_fields[kId]->text();
-    r.nomer = m_fields[kNomer]->text();
-    r.nomer2 = m_fields[kNomer2]->text();
-    r.nomer3 = m_fields[kNomer3]->text();
+    r.surname = m_fields[kFam]->text();
+    r.firstName = m_fields[kIma]->text();
+    r.patronymic = m_fields[kOtch]->text();
+    r.personalId = m_fields[kId]->text();
+    r.phone = m_fields[kNomer]->text();
+    r.phone2 = m_fields[kNomer2]->text();
+    r.phone3 = m_fields[kNomer3]->text();
     r.email = m_fields[kEmail]->text();
     r.operatorName = m_carrier->currentText();
-    r.tarif = m_tarif->currentText();
-    r.fio = m_fields[kFio]->text();
-    r.adress = m_fields[kAdress]->text();
-    r.pole1 = m_fields[kPole1]->text();
-    r.pole2 = m_fields[kPole2]->text();
-    r.pole3 = m_fields[kPole3]->text();
+    r.tariff = m_tarif->currentText();
+    r.parentName = m_fields[kFio]->text();
+    r.homeAddress = m_fields[kAdress]->text();
+    r.extra1 = m_fields[kPole1]->text();
+    r.extra2 = m_fields[kPole2]->text();
+    r.extra3 = m_fields[kPole3]->text();
     return r;
 }
 
-void TForm5::accept()
+void PupilEditor::accept()
 {
     if (m_fields[kFam]->text().isEmpty() || m_fields[kIma]->text().isEmpty()) {
         m_ctx.asker.inform(QStringLiteral("Что-то не ввели!"));
@@ -231,13 +232,13 @@ void TForm5::accept()
     QDialog::accept();
 }
 
-void TForm5::showTariffHelp()
+void PupilEditor::showTariffHelp()
 {
     m_ctx.asker.inform(QStringLiteral("Первый - сообщения;\nВторой   - сообщения, оценки;\n"
                                       "Третий   - сообщения, оценки, домашнее задание."));
 }
 
-void TForm5::chooseCarriers()
+void PupilEditor::chooseCarriers()
 {
     if (m_openCarriers)
         m_openCarriers();
@@ -245,7 +246,7 @@ void TForm5::chooseCarriers()
     fillCarriers(m_storedCarrier);
 }
 
-void TForm5::pickFromEntered()
+void PupilEditor::pickFromEntered()
 {
     if (!m_pickPupil)
         return;

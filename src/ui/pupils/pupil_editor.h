@@ -1,5 +1,5 @@
 #pragma once
-// TForm5: the pupil record editor, for a new pupil or the register's current one.
+// The pupil record editor, for a new pupil or the register's current one (TForm5).
 
 #include "core/pupils/pupil_record.h"
 
@@ -18,7 +18,7 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm5 : public QDialog
+class PupilEditor : public QDialog
 {
     Q_OBJECT
 
@@ -26,8 +26,8 @@ public:
     // Surname, first name and patronymic of a pupil picked from those already entered.
     using PupilPick = std::function<std::optional<std::array<QString, 3>>()>;
 
-    TForm5(AppContext& ctx, std::function<void()> openCarriers, PupilPick pickPupil,
-           QWidget* parent = nullptr);
+    PupilEditor(AppContext& ctx, std::function<void()> openCarriers, PupilPick pickPupil,
+                QWidget* parent = nullptr);
 
     // New mode: every text field emptied; school and class chosen from the register's current
     // pupil, or from its selectors when its list is empty.

@@ -49,25 +49,30 @@ struct ButtonSpec
 {
     const char16_t* hint;
     const char* right;
-    void (TForm4::*run)();
+    void (RegisterWindow::*run)();
     QStyle::StandardPixmap icon;
 };
 
 // The register's buttons in their order. Those without an action open windows that are not part
 // of the program yet and stay disabled.
 const ButtonSpec kButtons[] = {
-    {u"Новый ученик", "gu1", &TForm4::newPupil, QStyle::SP_FileIcon},
-    {u"Редактирование", "gu2", &TForm4::EditUch, QStyle::SP_FileDialogDetailedView},
-    {u"Удалить", "gu3", &TForm4::DelUch, QStyle::SP_TrashIcon},
-    {u"Перевод в другой класс", "", &TForm4::transfer, QStyle::SP_ArrowForward},
-    {u"Инвертировать выделение", "", &TForm4::invertSelection, QStyle::SP_BrowserReload},
-    {u"Новая оценка", "gu4", &TForm4::newGrade, QStyle::SP_DialogApplyButton},
-    {u"Новое сообщение/Расписание", "gu5", &TForm4::newMessage, QStyle::SP_MessageBoxInformation},
-    {u"Новое домашнее задание", "gu6", &TForm4::newHomework, QStyle::SP_FileDialogNewFolder},
-    {u"Просмотр оценок", "gu7", &TForm4::viewGrades, QStyle::SP_FileDialogContentsView},
-    {u"Просмотр сообщений", "gu8", &TForm4::viewMessages, QStyle::SP_FileDialogInfoView},
-    {u"Просмотр домашнего задания", "gu9", &TForm4::viewHomework, QStyle::SP_FileDialogListView},
-    {u"Распечатать список учеников", "gu10", &TForm4::printList, QStyle::SP_DialogSaveButton},
+    {u"Новый ученик", "gu1", &RegisterWindow::newPupil, QStyle::SP_FileIcon},
+    {u"Редактирование", "gu2", &RegisterWindow::editCurrentPupil,
+     QStyle::SP_FileDialogDetailedView},
+    {u"Удалить", "gu3", &RegisterWindow::deleteCurrentPupil, QStyle::SP_TrashIcon},
+    {u"Перевод в другой класс", "", &RegisterWindow::transfer, QStyle::SP_ArrowForward},
+    {u"Инвертировать выделение", "", &RegisterWindow::invertSelection, QStyle::SP_BrowserReload},
+    {u"Новая оценка", "gu4", &RegisterWindow::newGrade, QStyle::SP_DialogApplyButton},
+    {u"Новое сообщение/Расписание", "gu5", &RegisterWindow::newMessage,
+     QStyle::SP_MessageBoxInformation},
+    {u"Новое домашнее задание", "gu6", &RegisterWindow::newHomework,
+     QStyle::SP_FileDialogNewFolder},
+    {u"Просмотр оценок", "gu7", &RegisterWindow::viewGrades, QStyle::SP_FileDialogContentsView},
+    {u"Просмотр сообщений", "gu8", &RegisterWindow::viewMessages, QStyle::SP_FileDialogInfoView},
+    {u"Просмотр домашнего задания", "gu9", &RegisterWindow::viewHomework,
+     QStyle::SP_FileDialogListView},
+    {u"Распечатать список учеников", "gu10", &RegisterWindow::printList,
+     QStyle::SP_DialogSaveButton},
     {u"Сохранить в Excel", "gu11", nullptr, QStyle::SP_DriveFDIcon},
     {u"Загрузить из Excel", "gu12", nullptr, QStyle::SP_DialogOpenButton},
     {u"Параметры", "", nullptr, QStyle::SP_ComputerIcon},
@@ -91,7 +96,7 @@ public:
 
 } // namespace
 
-TForm4::TForm4(AppContext& ctx, TForm1& main, QWidget* parent)
+RegisterWindow::RegisterWindow(AppContext& ctx, MainWindow& main, QWidget* parent)
     : JournalWindow(parent), m_ctx(ctx), m_main(main), m_model(new RegisterModel(this))
 {
     setObjectName(QStringLiteral("Form4"));
@@ -105,10 +110,10 @@ TForm4::TForm4(AppContext& ctx, TForm1& main, QWidget* parent)
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_rights.allows(action(QStringLiteral("Редактирование"))))
-            EditUch();
+            editCurrentPupil();
     });
     connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TForm4::showSelectionCount);
+            &RegisterWindow::showSelectionCount);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -117,9 +122,9 @@ TForm4::TForm4(AppContext& ctx, TForm1& main, QWidget* parent)
     layout->addWidget(m_grid, 1);
 }
 
-TForm4::~TForm4() = default;
+RegisterWindow::~RegisterWindow() = default;
 
-void TForm4::buildToolBar()
+void RegisterWindow::buildToolBar()
 {
     m_toolBar = new QToolBar(this);
     for (const ButtonSpec& b : kButtons) {
@@ -157,7 +162,7 @@ void TForm4::buildToolBar()
             [this](const QString& t) { search(pupils::SearchField::Surname, t); });
 }
 
-QWidget* TForm4::buildSearchRow()
+QWidget* RegisterWindow::buildSearchRow()
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
@@ -176,12 +181,12 @@ QWidget* TForm4::buildSearchRow()
     return row;
 }
 
-QAction* TForm4::action(const QString& hint) const
+QAction* RegisterWindow::action(const QString& hint) const
 {
     return m_actions.value(hint);
 }
 
-QLineEdit* TForm4::searchField(pupils::SearchField field) const
+QLineEdit* RegisterWindow::searchField(pupils::SearchField field) const
 {
     switch (field) {
     case pupils::SearchField::Surname:
@@ -194,49 +199,49 @@ QLineEdit* TForm4::searchField(pupils::SearchField field) const
     return nullptr;
 }
 
-void TForm4::FormActivate()
+void RegisterWindow::onActivated()
 {
     fillSelectors();
-    Obnov();
+    reload();
     m_rights.apply(m_ctx);
     showSelectionCount();
 }
 
 // Refills both selectors and puts them where the register left them; a remembered position past
 // the end of a list (after classes or schools were deleted) falls back to "Все".
-void TForm4::fillSelectors()
+void RegisterWindow::fillSelectors()
 {
     m_filling = true;
     fillJournalSelectors(m_ctx, Journal::PupilRegister, {m_klass, m_scho});
     m_filling = false;
 }
 
-void TForm4::selectorChanged(bool isClass, int position)
+void RegisterWindow::selectorChanged(bool isClass, int position)
 {
     if (m_filling || position < 0)
         return;
     rememberJournalSelector(m_ctx, Journal::PupilRegister, isClass, position);
-    Obnov();
+    reload();
 }
 
-QString TForm4::chosenClass() const
+QString RegisterWindow::chosenClass() const
 {
     return m_klass->currentIndex() > 0 ? m_klass->currentText() : QString();
 }
 
-QString TForm4::chosenSchool() const
+QString RegisterWindow::chosenSchool() const
 {
     return m_scho->currentIndex() > 0 ? m_scho->currentText() : QString();
 }
 
-void TForm4::Obnov()
+void RegisterWindow::reload()
 {
     const bool paidOnly = m_ctx.settings.isOn(QStringLiteral("Par"), QStringLiteral("neo"));
     showList(pupils::registerStatement(
         m_ctx.db.dialect(), {chosenClass(), chosenSchool(), paidOnly, QDate::currentDate()}));
 }
 
-void TForm4::search(pupils::SearchField field, const QString& text)
+void RegisterWindow::search(pupils::SearchField field, const QString& text)
 {
     m_filling = true;
     m_scho->setCurrentIndex(0);
@@ -245,7 +250,7 @@ void TForm4::search(pupils::SearchField field, const QString& text)
     showList(pupils::searchStatement(m_ctx.db.dialect(), field, text));
 }
 
-void TForm4::showList(const pupils::Statement& statement)
+void RegisterWindow::showList(const pupils::Statement& statement)
 {
     QSqlQuery q(m_ctx.db.connection());
     bool ok = q.prepare(statement.sql);
@@ -267,18 +272,18 @@ void TForm4::showList(const pupils::Statement& statement)
     showSelectionCount();
 }
 
-int TForm4::rowCount() const
+int RegisterWindow::rowCount() const
 {
     return int(m_total);
 }
 
-qint64 TForm4::currentKey() const
+qint64 RegisterWindow::currentKey() const
 {
     const QModelIndex current = m_grid->currentIndex();
     return current.isValid() ? m_model->data(m_model->index(current.row(), 0)).toLongLong() : 0;
 }
 
-QString TForm4::currentValue(const QString& column) const
+QString RegisterWindow::currentValue(const QString& column) const
 {
     const QModelIndex current = m_grid->currentIndex();
     const qsizetype at = pupils::registerColumns().indexOf(column);
@@ -287,7 +292,7 @@ QString TForm4::currentValue(const QString& column) const
     return m_model->data(m_model->index(current.row(), int(at) + 1)).toString();
 }
 
-QList<qint64> TForm4::selectedKeys() const
+QList<qint64> RegisterWindow::selectedKeys() const
 {
     QList<qint64> keys;
     for (const QModelIndex& i : m_grid->selectionModel()->selectedRows(0))
@@ -296,34 +301,34 @@ QList<qint64> TForm4::selectedKeys() const
     return keys;
 }
 
-void TForm4::showSelectionCount()
+void RegisterWindow::showSelectionCount()
 {
     const qsizetype n = m_grid->selectionModel()->selectedRows().size();
     m_main.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
 }
 
-void TForm4::newPupil()
+void RegisterWindow::newPupil()
 {
     if (m_klass->currentIndex() <= 0 || m_scho->currentIndex() <= 0) {
         m_ctx.asker.inform(QStringLiteral("Пожалуйста, выберите класс и школу"));
         return;
     }
-    TForm5* editor = m_main.pupilEditor();
+    PupilEditor* editor = m_main.pupilEditor();
     editor->startNew(m_model->rowCount() > 0 ? currentValue("Scho") : m_scho->currentText(),
                      m_model->rowCount() > 0 ? currentValue("Klass") : m_klass->currentText());
     if (editor->exec() != QDialog::Accepted)
         return;
-    Obnov();
-    m_main.ColZap();
+    reload();
+    m_main.showPupilCount();
 }
 
-void TForm4::EditUch()
+void RegisterWindow::editCurrentPupil()
 {
     const qint64 key = currentKey();
     if (key <= 0)
         return;
     const int row = m_grid->currentIndex().row();
-    TForm5* editor = m_main.pupilEditor();
+    PupilEditor* editor = m_main.pupilEditor();
     if (!editor->startEdit(key))
         return;
     if (editor->exec() != QDialog::Accepted)
@@ -336,7 +341,7 @@ void TForm4::EditUch()
         m_grid->setCurrentIndex(m_model->index(row, 1));
 }
 
-void TForm4::DelUch()
+void RegisterWindow::deleteCurrentPupil()
 {
     const qint64 key = currentKey();
     if (key <= 0)
@@ -346,26 +351,26 @@ void TForm4::DelUch()
     QString error;
     if (!pupils::deletePupil(m_ctx.db, key, &error))
         m_ctx.asker.inform(error);
-    Obnov();
-    m_main.ColZap();
+    reload();
+    m_main.showPupilCount();
 }
 
-void TForm4::transfer()
+void RegisterWindow::transfer()
 {
     const qint64 key = currentKey();
     if (key <= 0)
         return;
     m_main.transferDialog()->transfer(key);
-    Obnov();
+    reload();
 }
 
-void TForm4::fetchAll()
+void RegisterWindow::fetchAll()
 {
     while (m_model->canFetchMore())
         m_model->fetchMore();
 }
 
-void TForm4::invertSelection()
+void RegisterWindow::invertSelection()
 {
     fetchAll();
     QItemSelectionModel* sel = m_grid->selectionModel();
@@ -378,7 +383,7 @@ void TForm4::invertSelection()
     showSelectionCount();
 }
 
-QList<print::PupilListLine> TForm4::printLines()
+QList<print::PupilListLine> RegisterWindow::printLines()
 {
     fetchAll();
     auto cell = [this](int row, const char* column) {
@@ -394,12 +399,12 @@ QList<print::PupilListLine> TForm4::printLines()
     return lines;
 }
 
-void TForm4::printList()
+void RegisterWindow::printList()
 {
     print::showPrintPreview(print::pupilListReport(printLines()), this);
 }
 
-QList<qint64> TForm4::listedKeys()
+QList<qint64> RegisterWindow::listedKeys()
 {
     fetchAll();
     QList<qint64> keys;
@@ -410,7 +415,7 @@ QList<qint64> TForm4::listedKeys()
 }
 
 // The current pupil as stored now; nothing on an empty list.
-std::optional<records::RecordSource> TForm4::currentPupil()
+std::optional<records::RecordSource> RegisterWindow::currentPupil()
 {
     const qint64 key = currentKey();
     if (key <= 0)
@@ -422,17 +427,17 @@ std::optional<records::RecordSource> TForm4::currentPupil()
     return pupil;
 }
 
-void TForm4::newHomework()
+void RegisterWindow::newHomework()
 {
     const auto pupil = currentPupil();
     if (!pupil)
         return;
-    TForm15& dialog = m_main.homework().dialog();
+    HomeworkDialog& dialog = m_main.homework().dialog();
     dialog.start({*pupil, m_klass->currentText(), [this] { return listedKeys(); }, selectedKeys()});
     dialog.exec();
 }
 
-void TForm4::viewHomework()
+void RegisterWindow::viewHomework()
 {
     if (const auto pupil = currentPupil())
         m_main.homework().view().showFor(*pupil);
@@ -454,14 +459,14 @@ std::optional<records::RecordSource> pupilOf(AppContext& ctx, qint64 key)
 
 } // namespace
 
-void TForm4::newGrade()
+void RegisterWindow::newGrade()
 {
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (pupil && m_rights.allows(action(QStringLiteral("Новая оценка"))))
         m_main.grades().dialog().openForRegister(*pupil);
 }
 
-void TForm4::newMessage()
+void RegisterWindow::newMessage()
 {
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (!pupil || !m_rights.allows(action(QStringLiteral("Новое сообщение/Расписание"))))
@@ -471,21 +476,21 @@ void TForm4::newMessage()
                                                 chosenClass(), chosenSchool(), selectedKeys()});
 }
 
-void TForm4::viewGrades()
+void RegisterWindow::viewGrades()
 {
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (pupil && m_rights.allows(action(QStringLiteral("Просмотр оценок"))))
         m_main.grades().view().showFor(*pupil);
 }
 
-void TForm4::viewMessages()
+void RegisterWindow::viewMessages()
 {
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (pupil && m_rights.allows(action(QStringLiteral("Просмотр сообщений"))))
         m_main.messages().view().showFor(*pupil);
 }
 
-void TForm4::closeEvent(QCloseEvent* event)
+void RegisterWindow::closeEvent(QCloseEvent* event)
 {
     m_main.setPanelText(0, QString());
     m_main.setPanelText(3, QString());

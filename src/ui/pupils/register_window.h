@@ -1,10 +1,10 @@
 #pragma once
-// TForm4: the pupil register, the main working journal.
+// The pupil register, the main working journal (TForm4).
 
 #include "core/pupils/register_query.h"
 #include "core/records/record_source.h"
-#include "ui/security/rights_binder.h"
 #include "ui/print/pupil_list_report.h"
+#include "ui/security/rights_binder.h"
 #include "ui/widgets/journal_window.h"
 
 class QAction;
@@ -17,28 +17,30 @@ class QToolBar;
 namespace tavrel::ui {
 
 struct AppContext;
-class TForm1;
+class MainWindow;
 
-class TForm4 : public JournalWindow
+class RegisterWindow : public JournalWindow
 {
     Q_OBJECT
 
 public:
-    TForm4(AppContext& ctx, TForm1& main, QWidget* parent = nullptr);
-    ~TForm4() override;
+    RegisterWindow(AppContext& ctx, MainWindow& main, QWidget* parent = nullptr);
+    ~RegisterWindow() override;
 
-    // Selectors refilled and restored, list reloaded, rights applied, count shown.
-    void FormActivate() override;
+    // Selectors refilled and restored, list reloaded, rights applied, count shown (FormActivate).
+    void onActivated() override;
 
-    // Reloads the list from the selectors (with the paid-only switch).
-    void Obnov();
+    // Reloads the list from the selectors (with the paid-only switch) (Obnov).
+    void reload();
 
     // The searches: both selectors go to "Все" without being remembered.
     void search(pupils::SearchField field, const QString& text);
 
     void newPupil();
-    void EditUch();
-    void DelUch();
+    // (EditUch)
+    void editCurrentPupil();
+    // (DelUch)
+    void deleteCurrentPupil();
     void transfer();
     void invertSelection();
     // "Распечатать список учеников": a preview of the list as filtered, in list order.
@@ -86,7 +88,7 @@ private:
     void fetchAll();
 
     AppContext& m_ctx;
-    TForm1& m_main;
+    MainWindow& m_main;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_scho = nullptr;
     QComboBox* m_klass = nullptr;

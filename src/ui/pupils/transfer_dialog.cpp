@@ -12,7 +12,7 @@
 
 namespace tavrel::ui {
 
-TForm38::TForm38(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+TransferDialog::TransferDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form38"));
     setWindowTitle(QStringLiteral(" Перевод в другой класс"));
@@ -24,7 +24,7 @@ TForm38::TForm38(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     layout->addWidget(buttons);
 }
 
-void TForm38::showEvent(QShowEvent* event)
+void TransferDialog::showEvent(QShowEvent* event)
 {
     const QStringList classes = refs::names(m_ctx.db, refs::List::Classes);
     m_classes->clear();
@@ -34,13 +34,13 @@ void TForm38::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-bool TForm38::transfer(qint64 pupilKey)
+bool TransferDialog::transfer(qint64 pupilKey)
 {
     m_pupil = pupilKey;
     return exec() == QDialog::Accepted;
 }
 
-void TForm38::accept()
+void TransferDialog::accept()
 {
     if (m_classes->currentIndex() < 0) {
         m_ctx.asker.inform(QStringLiteral("Выберите класс."));

@@ -1,5 +1,5 @@
 #pragma once
-// TForm38: moving the current pupil to another class.
+// Moving the current pupil to another class (TForm38).
 
 #include <QDialog>
 
@@ -9,12 +9,12 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm38 : public QDialog
+class TransferDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm38(AppContext& ctx, QWidget* parent = nullptr);
+    explicit TransferDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     QComboBox* classBox() const { return m_classes; }
 

@@ -2,7 +2,7 @@
 
 namespace tavrel::ui {
 
-TForm6::TForm6(AppContext& ctx, QWidget* parent)
+CarriersWindow::CarriersWindow(AppContext& ctx, QWidget* parent)
     : ReferenceListWindow(ctx, refs::List::Carriers, QStringLiteral(" Операторы связи"),
                           {QStringLiteral("Оператор связи"), QStringLiteral("Настройка")}, parent)
 {
@@ -12,12 +12,12 @@ TForm6::TForm6(AppContext& ctx, QWidget* parent)
     addSideButton(QStringLiteral("Удалить"), [this] { deleteCarrier(); });
 }
 
-void TForm6::addCarrier()
+void CarriersWindow::addCarrier()
 {
     appendBlankRow();
 }
 
-void TForm6::deleteCarrier()
+void CarriersWindow::deleteCarrier()
 {
     deleteCurrent(QStringLiteral("Удалить выбранного оператора?"));
 }

@@ -10,49 +10,49 @@
 
 namespace tavrel::ui {
 
-TForm3::TForm3(AppContext& ctx, TForm52& teachers, QWidget* parent)
+ClassesWindow::ClassesWindow(AppContext& ctx, TeachersWindow& teachers, QWidget* parent)
     : ReferenceListWindow(ctx, refs::List::Classes, QStringLiteral(" Классы"),
                           {QStringLiteral("Класс"), QStringLiteral("Профиль"),
                            QStringLiteral("Кл. рук."), QStringLiteral("Доп. информация")},
                           parent),
-      m_newClass(new TForm57(teachers, this))
+      m_newClass(new NewClassDialog(teachers, this))
 {
     setObjectName(QStringLiteral("Form3"));
-    addSideButton(QStringLiteral("Добавить"), [this] { AddKlass(); });
-    addSideButton(QStringLiteral("Удалить"), [this] { DelKlass(); });
-    addSideButton(QStringLiteral("Изменить"), [this] { EditKlass(); });
+    addSideButton(QStringLiteral("Добавить"), [this] { addClass(); });
+    addSideButton(QStringLiteral("Удалить"), [this] { deleteCurrentClass(); });
+    addSideButton(QStringLiteral("Изменить"), [this] { editCurrentClass(); });
     grid()->installEventFilter(this);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event)
+bool ClassesWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grid() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {
-            AddKlass();
+            addClass();
             return true;
         }
         if (key == Qt::Key_Delete) {
-            DelKlass();
+            deleteCurrentClass();
             return true;
         }
     }
     return ReferenceListWindow::eventFilter(watched, event);
 }
 
-void TForm3::AddKlass()
+void ClassesWindow::addClass()
 {
     if (m_newClass->exec() == QDialog::Accepted)
         appendRow(m_newClass->values());
 }
 
-void TForm3::EditKlass()
+void ClassesWindow::editCurrentClass()
 {
     renameCurrent(QStringLiteral("Редактирование класса"), QStringLiteral("Класс:"),
                   currentValue(0).trimmed());
 }
 
-void TForm3::DelKlass()
+void ClassesWindow::deleteCurrentClass()
 {
     deleteCurrent(QStringLiteral("Удалить класс %1?").arg(currentValue(0).trimmed()),
                   &refs::deleteClass);

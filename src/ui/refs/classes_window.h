@@ -1,31 +1,31 @@
 #pragma once
-// TForm3: the class list; deleting a class deletes its pupils, their records and its timetable.
+// The class list; deleting a class deletes its pupils, their records and its timetable (TForm3).
 
 #include "reference_list_window.h"
 
 namespace tavrel::ui {
 
-class TForm52;
-class TForm57;
+class TeachersWindow;
+class NewClassDialog;
 
-class TForm3 : public ReferenceListWindow
+class ClassesWindow : public ReferenceListWindow
 {
     Q_OBJECT
 
 public:
-    TForm3(AppContext& ctx, TForm52& teachers, QWidget* parent = nullptr);
+    ClassesWindow(AppContext& ctx, TeachersWindow& teachers, QWidget* parent = nullptr);
 
-    TForm57* newClassDialog() const { return m_newClass; }
+    NewClassDialog* newClassDialog() const { return m_newClass; }
 
-    void AddKlass();  // "Добавить", Insert in the grid
-    void EditKlass(); // "Изменить"
-    void DelKlass();  // "Удалить", Delete in the grid
+    void addClass();           // "Добавить", Insert in the grid (AddKlass)
+    void editCurrentClass();   // "Изменить" (EditKlass)
+    void deleteCurrentClass(); // "Удалить", Delete in the grid (DelKlass)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TForm57* m_newClass;
+    NewClassDialog* m_newClass;
 };
 
 } // namespace tavrel::ui

@@ -27,7 +27,7 @@ void FieldsDialog::addField(const QString& caption)
     m_fields << edit;
 }
 
-void FieldsDialog::addTeacher(const QString& caption, TForm52& teachers, int mode)
+void FieldsDialog::addTeacher(const QString& caption, TeachersWindow& teachers, int mode)
 {
     m_teacher = new QLabel(QStringLiteral("-"), this);
     m_pick = new QPushButton(QStringLiteral("…"), this);

@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace tavrel::ui {
 
-class TForm52;
+class TeachersWindow;
 
 class FieldsDialog : public QDialog
 {
@@ -32,7 +32,7 @@ protected:
 
     void addField(const QString& caption);
     // The label and its pick button, which opens the teacher list in `mode`.
-    void addTeacher(const QString& caption, TForm52& teachers, int mode);
+    void addTeacher(const QString& caption, TeachersWindow& teachers, int mode);
     void finish();
 
     void showEvent(QShowEvent* event) override;

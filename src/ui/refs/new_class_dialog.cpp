@@ -2,7 +2,7 @@
 
 namespace tavrel::ui {
 
-TForm57::TForm57(TForm52& teachers, QWidget* parent)
+NewClassDialog::NewClassDialog(TeachersWindow& teachers, QWidget* parent)
     : FieldsDialog(QStringLiteral(" Новый класс"), parent)
 {
     setObjectName(QStringLiteral("Form57"));

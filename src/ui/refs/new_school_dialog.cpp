@@ -2,7 +2,7 @@
 
 namespace tavrel::ui {
 
-TForm55::TForm55(TForm52& teachers, QWidget* parent)
+NewSchoolDialog::NewSchoolDialog(TeachersWindow& teachers, QWidget* parent)
     : FieldsDialog(QStringLiteral(" Новая школа"), parent)
 {
     setObjectName(QStringLiteral("Form55"));

@@ -2,7 +2,8 @@
 
 namespace tavrel::ui {
 
-TForm56::TForm56(QWidget* parent) : FieldsDialog(QStringLiteral(" Новый учитель"), parent)
+NewTeacherDialog::NewTeacherDialog(QWidget* parent)
+    : FieldsDialog(QStringLiteral(" Новый учитель"), parent)
 {
     setObjectName(QStringLiteral("Form56"));
     for (const char16_t* caption :

@@ -1,16 +1,16 @@
 #pragma once
-// TForm56: the new-teacher dialog of the teacher list.
+// The new-teacher dialog of the teacher list (TForm56).
 
 #include "fields_dialog.h"
 
 namespace tavrel::ui {
 
-class TForm56 : public FieldsDialog
+class NewTeacherDialog : public FieldsDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm56(QWidget* parent = nullptr);
+    explicit NewTeacherDialog(QWidget* parent = nullptr);
 };
 
 } // namespace tavrel::ui

@@ -4,7 +4,7 @@
 
 namespace tavrel::ui {
 
-TForm37::TForm37(AppContext& ctx, QWidget* parent)
+NotesWindow::NotesWindow(AppContext& ctx, QWidget* parent)
     : ReferenceListWindow(ctx, refs::List::Notes, QStringLiteral("Примечания к оценкам"),
                           {QStringLiteral("Примечание")}, parent)
 {
@@ -15,19 +15,19 @@ TForm37::TForm37(AppContext& ctx, QWidget* parent)
     addSideButton(QStringLiteral("Удалить"), [this] { deleteNote(); });
 }
 
-void TForm37::addNote()
+void NotesWindow::addNote()
 {
     if (const auto text = m_ctx.asker.askText(QStringLiteral("Ввод нового примечания"),
                                               QStringLiteral("Примечание:")))
         appendRow({*text});
 }
 
-void TForm37::deleteNote()
+void NotesWindow::deleteNote()
 {
     deleteCurrent(QStringLiteral("Удалить выбранное примечание?"));
 }
 
-void TForm37::okPressed()
+void NotesWindow::okPressed()
 {
     // A note still being typed is stored before it is handed back.
     commitEdit();

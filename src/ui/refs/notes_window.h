@@ -1,17 +1,17 @@
 #pragma once
-// TForm37: the notes to grades, edited in place; also the note picker of the grade entry.
+// The notes to grades, edited in place; also the note picker of the grade entry (TForm37).
 
 #include "reference_list_window.h"
 
 namespace tavrel::ui {
 
-class TForm37 : public ReferenceListWindow
+class NotesWindow : public ReferenceListWindow
 {
     Q_OBJECT
 
 public:
     // Modes: 0 the main menu; 1 the grade entry (a note that is not empty is handed back).
-    explicit TForm37(AppContext& ctx, QWidget* parent = nullptr);
+    explicit NotesWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     QString currentNote() const { return currentValue(0); }
 

@@ -11,7 +11,7 @@
 
 namespace tavrel::ui {
 
-TForm54::TForm54(AppContext& ctx, QWidget* parent)
+RecordPupilPicker::RecordPupilPicker(AppContext& ctx, QWidget* parent)
     : PupilPickerWindow(
           ctx, QStringLiteral(" Выбор ученика"),
           {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")}, parent),
@@ -24,16 +24,16 @@ TForm54::TForm54(AppContext& ctx, QWidget* parent)
     status->addWidget(m_count, 1);
     layout()->addWidget(status);
     for (QComboBox* selector : {m_school, m_class})
-        connect(selector, &QComboBox::currentIndexChanged, this, &TForm54::refresh);
+        connect(selector, &QComboBox::currentIndexChanged, this, &RecordPupilPicker::refresh);
 }
 
-void TForm54::prepare()
+void RecordPupilPicker::prepare()
 {
     fillSelector(m_school, refs::names(m_ctx.db, refs::List::Schools));
     fillSelector(m_class, refs::names(m_ctx.db, refs::List::Classes));
 }
 
-void TForm54::refresh()
+void RecordPupilPicker::refresh()
 {
     QString error;
     showPupils(refs::pupilsByClassAndSchool(m_ctx.db, choice(m_class), choice(m_school), &error),
@@ -43,14 +43,14 @@ void TForm54::refresh()
     grid()->setVisible(true);
 }
 
-QString TForm54::statusText() const
+QString RecordPupilPicker::statusText() const
 {
     return m_count->text();
 }
 
-QStringList TForm54::cells(const refs::PupilPick& pupil) const
+QStringList RecordPupilPicker::cells(const refs::PupilPick& pupil) const
 {
-    return {pupil.fam, pupil.ima, pupil.otch};
+    return {pupil.surname, pupil.firstName, pupil.patronymic};
 }
 
 } // namespace tavrel::ui

@@ -1,6 +1,6 @@
 #pragma once
-// TForm54: the pupil picker of the pupil record editor, filtered by school and class; the editor
-// takes the surname, first name and patronymic of the current row.
+// The pupil picker of the pupil record editor, filtered by school and class; the editor
+// takes the surname, first name and patronymic of the current row (TForm54).
 
 #include "pupil_picker_window.h"
 
@@ -8,21 +8,27 @@ class QLabel;
 
 namespace tavrel::ui {
 
-class TForm54 : public PupilPickerWindow
+class RecordPupilPicker : public PupilPickerWindow
 {
     Q_OBJECT
 
 public:
-    explicit TForm54(AppContext& ctx, QWidget* parent = nullptr);
+    explicit RecordPupilPicker(AppContext& ctx, QWidget* parent = nullptr);
 
     QComboBox* schoolSelector() const { return m_school; }
     QComboBox* classSelector() const { return m_class; }
     // "Всего: N", the first panel of the status bar.
     QString statusText() const;
 
-    QString currentFam() const { return currentPupil().value_or(refs::PupilPick{}).fam; }
-    QString currentIma() const { return currentPupil().value_or(refs::PupilPick{}).ima; }
-    QString currentOtch() const { return currentPupil().value_or(refs::PupilPick{}).otch; }
+    QString currentSurname() const { return currentPupil().value_or(refs::PupilPick{}).surname; }
+    QString currentFirstName() const
+    {
+        return currentPupil().value_or(refs::PupilPick{}).firstName;
+    }
+    QString currentPatronymic() const
+    {
+        return currentPupil().value_or(refs::PupilPick{}).patronymic;
+    }
 
     void refresh() override;
 

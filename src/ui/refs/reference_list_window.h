@@ -37,7 +37,7 @@ public:
 
     void reject() override;
 
-    // Reads the list again, staying on the same row where it still exists.
+    // Reads the list again, staying on the same row where it still exists (Obnov).
     void reload();
     bool selectKey(qint64 key);
 

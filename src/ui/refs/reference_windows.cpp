@@ -13,11 +13,13 @@
 namespace tavrel::ui {
 
 ReferenceWindows::ReferenceWindows(AppContext& ctx, QWidget* parent)
-    : m_teachers(new TForm52(ctx, parent)), m_classes(new TForm3(ctx, *m_teachers, parent)),
-      m_schools(new TForm45(ctx, *m_teachers, parent)), m_subjects(new TForm7(ctx, parent)),
-      m_carriers(new TForm6(ctx, parent)), m_notes(new TForm37(ctx, parent)),
-      m_templates(new TForm39(ctx, parent)), m_recordPupils(new TForm54(ctx, parent)),
-      m_sendingPupils(new TForm14(ctx, parent))
+    : m_teachers(new TeachersWindow(ctx, parent)),
+      m_classes(new ClassesWindow(ctx, *m_teachers, parent)),
+      m_schools(new SchoolsWindow(ctx, *m_teachers, parent)),
+      m_subjects(new SubjectsWindow(ctx, parent)), m_carriers(new CarriersWindow(ctx, parent)),
+      m_notes(new NotesWindow(ctx, parent)), m_templates(new TemplatesWindow(ctx, parent)),
+      m_recordPupils(new RecordPupilPicker(ctx, parent)),
+      m_sendingPupils(new SendingPupilPicker(ctx, parent))
 {
 }
 
@@ -35,47 +37,47 @@ ReferenceWindows::~ReferenceWindows()
     delete m_sendingPupils;
 }
 
-TForm3& ReferenceWindows::classes() const
+ClassesWindow& ReferenceWindows::classes() const
 {
     return *m_classes;
 }
 
-TForm45& ReferenceWindows::schools() const
+SchoolsWindow& ReferenceWindows::schools() const
 {
     return *m_schools;
 }
 
-TForm7& ReferenceWindows::subjects() const
+SubjectsWindow& ReferenceWindows::subjects() const
 {
     return *m_subjects;
 }
 
-TForm52& ReferenceWindows::teachers() const
+TeachersWindow& ReferenceWindows::teachers() const
 {
     return *m_teachers;
 }
 
-TForm6& ReferenceWindows::carriers() const
+CarriersWindow& ReferenceWindows::carriers() const
 {
     return *m_carriers;
 }
 
-TForm37& ReferenceWindows::notes() const
+NotesWindow& ReferenceWindows::notes() const
 {
     return *m_notes;
 }
 
-TForm39& ReferenceWindows::templates() const
+TemplatesWindow& ReferenceWindows::templates() const
 {
     return *m_templates;
 }
 
-TForm54& ReferenceWindows::recordPupilPicker() const
+RecordPupilPicker& ReferenceWindows::recordPupilPicker() const
 {
     return *m_recordPupils;
 }
 
-TForm14& ReferenceWindows::sendingPupilPicker() const
+SendingPupilPicker& ReferenceWindows::sendingPupilPicker() const
 {
     return *m_sendingPupils;
 }

@@ -9,15 +9,15 @@ class QWidget;
 namespace tavrel::ui {
 
 struct AppContext;
-class TForm3;
-class TForm6;
-class TForm7;
-class TForm14;
-class TForm37;
-class TForm39;
-class TForm45;
-class TForm52;
-class TForm54;
+class ClassesWindow;
+class CarriersWindow;
+class SubjectsWindow;
+class SendingPupilPicker;
+class NotesWindow;
+class TemplatesWindow;
+class SchoolsWindow;
+class TeachersWindow;
+class RecordPupilPicker;
 
 class ReferenceWindows
 {
@@ -29,15 +29,15 @@ public:
     ReferenceWindows(const ReferenceWindows&) = delete;
     ReferenceWindows& operator=(const ReferenceWindows&) = delete;
 
-    TForm3& classes() const;
-    TForm45& schools() const;
-    TForm7& subjects() const;
-    TForm52& teachers() const;
-    TForm6& carriers() const;
-    TForm37& notes() const;
-    TForm39& templates() const;
-    TForm54& recordPupilPicker() const;
-    TForm14& sendingPupilPicker() const;
+    ClassesWindow& classes() const;
+    SchoolsWindow& schools() const;
+    SubjectsWindow& subjects() const;
+    TeachersWindow& teachers() const;
+    CarriersWindow& carriers() const;
+    NotesWindow& notes() const;
+    TemplatesWindow& templates() const;
+    RecordPupilPicker& recordPupilPicker() const;
+    SendingPupilPicker& sendingPupilPicker() const;
 
     // The menu items, each modal in the mode the menu uses; the dialog's result. After
     // "Классы" the main window reloads the pupil register when it is open.
@@ -50,15 +50,15 @@ public:
     int openTemplates(); // "Шаблоны сообщений", mode 0
 
 private:
-    QPointer<TForm52> m_teachers;
-    QPointer<TForm3> m_classes;
-    QPointer<TForm45> m_schools;
-    QPointer<TForm7> m_subjects;
-    QPointer<TForm6> m_carriers;
-    QPointer<TForm37> m_notes;
-    QPointer<TForm39> m_templates;
-    QPointer<TForm54> m_recordPupils;
-    QPointer<TForm14> m_sendingPupils;
+    QPointer<TeachersWindow> m_teachers;
+    QPointer<ClassesWindow> m_classes;
+    QPointer<SchoolsWindow> m_schools;
+    QPointer<SubjectsWindow> m_subjects;
+    QPointer<CarriersWindow> m_carriers;
+    QPointer<NotesWindow> m_notes;
+    QPointer<TemplatesWindow> m_templates;
+    QPointer<RecordPupilPicker> m_recordPupils;
+    QPointer<SendingPupilPicker> m_sendingPupils;
 };
 
 } // namespace tavrel::ui

@@ -7,12 +7,12 @@
 
 namespace tavrel::ui {
 
-TForm45::TForm45(AppContext& ctx, TForm52& teachers, QWidget* parent)
+SchoolsWindow::SchoolsWindow(AppContext& ctx, TeachersWindow& teachers, QWidget* parent)
     : ReferenceListWindow(ctx, refs::List::Schools, QStringLiteral(" Школы"),
                           {QStringLiteral("Школа"), QStringLiteral("Тип"), QStringLiteral("Адрес"),
                            QStringLiteral("Директор")},
                           parent),
-      m_newSchool(new TForm55(teachers, this))
+      m_newSchool(new NewSchoolDialog(teachers, this))
 {
     setObjectName(QStringLiteral("Form45"));
     addSideButton(QStringLiteral("Добавить"), [this] { addSchool(); });
@@ -20,19 +20,19 @@ TForm45::TForm45(AppContext& ctx, TForm52& teachers, QWidget* parent)
     addSideButton(QStringLiteral("Изменить"), [this] { editSchool(); });
 }
 
-void TForm45::addSchool()
+void SchoolsWindow::addSchool()
 {
     if (m_newSchool->exec() == QDialog::Accepted)
         appendRow(m_newSchool->values());
 }
 
-void TForm45::editSchool()
+void SchoolsWindow::editSchool()
 {
     renameCurrent(QStringLiteral("Редактирование школы"), QStringLiteral("Школа:"),
                   currentValue(0));
 }
 
-void TForm45::deleteSchool()
+void SchoolsWindow::deleteSchool()
 {
     deleteCurrent(QStringLiteral("Удалить школу %1? (все классы с учениками будут удалены))")
                       .arg(currentValue(0)),

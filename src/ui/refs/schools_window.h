@@ -1,29 +1,29 @@
 #pragma once
-// TForm45: the school list; deleting a school deletes its pupils, their records and its
-// timetable, and keeps the classes.
+// The school list; deleting a school deletes its pupils, their records and its
+// timetable, and keeps the classes (TForm45).
 
 #include "reference_list_window.h"
 
 namespace tavrel::ui {
 
-class TForm52;
-class TForm55;
+class TeachersWindow;
+class NewSchoolDialog;
 
-class TForm45 : public ReferenceListWindow
+class SchoolsWindow : public ReferenceListWindow
 {
     Q_OBJECT
 
 public:
-    TForm45(AppContext& ctx, TForm52& teachers, QWidget* parent = nullptr);
+    SchoolsWindow(AppContext& ctx, TeachersWindow& teachers, QWidget* parent = nullptr);
 
-    TForm55* newSchoolDialog() const { return m_newSchool; }
+    NewSchoolDialog* newSchoolDialog() const { return m_newSchool; }
 
     void addSchool();
     void editSchool();
     void deleteSchool();
 
 private:
-    TForm55* m_newSchool;
+    NewSchoolDialog* m_newSchool;
 };
 
 } // namespace tavrel::ui

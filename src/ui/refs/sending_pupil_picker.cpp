@@ -7,7 +7,7 @@
 
 namespace tavrel::ui {
 
-TForm14::TForm14(AppContext& ctx, QWidget* parent)
+SendingPupilPicker::SendingPupilPicker(AppContext& ctx, QWidget* parent)
     : PupilPickerWindow(ctx, QStringLiteral("Выбор ученика"),
                         {QStringLiteral("Класс"), QStringLiteral("Фамилия"), QStringLiteral("Имя"),
                          QStringLiteral("Отчество"), QStringLiteral("Телефон"),
@@ -16,32 +16,33 @@ TForm14::TForm14(AppContext& ctx, QWidget* parent)
       m_class(addSelector(QStringLiteral("Класс:")))
 {
     setObjectName(QStringLiteral("Form14"));
-    connect(m_class, &QComboBox::currentIndexChanged, this, &TForm14::refresh);
+    connect(m_class, &QComboBox::currentIndexChanged, this, &SendingPupilPicker::refresh);
 }
 
-void TForm14::prepare()
+void SendingPupilPicker::prepare()
 {
     fillSelector(m_class, refs::names(m_ctx.db, refs::List::Classes));
 }
 
-void TForm14::refresh()
+void SendingPupilPicker::refresh()
 {
     QString error;
     showPupils(refs::pupilsByClass(m_ctx.db, choice(m_class), &error), error);
 }
 
-QStringList TForm14::cells(const refs::PupilPick& pupil) const
+QStringList SendingPupilPicker::cells(const refs::PupilPick& pupil) const
 {
-    return {pupil.klass, pupil.fam, pupil.ima, pupil.otch, pupil.nomer, pupil.carrier};
+    return {pupil.klass,      pupil.surname, pupil.firstName,
+            pupil.patronymic, pupil.phone,   pupil.carrier};
 }
 
-QString TForm14::currentLine() const
+QString SendingPupilPicker::currentLine() const
 {
     const auto pupil = currentPupil();
     return pupil ? refs::pupilLine(*pupil) : QString();
 }
 
-void TForm14::okPressed()
+void SendingPupilPicker::okPressed()
 {
     if ((m_mode == 1 || m_mode == 3) && currentPupil())
         emit picked(currentLine());

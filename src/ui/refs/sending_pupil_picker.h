@@ -1,18 +1,18 @@
 #pragma once
-// TForm14: the pupil picker of the send journal and the RSS export; it hands back the pupil's
-// class and names as one line and stays on that pupil, whose key the caller then reads.
+// The pupil picker of the send journal and the RSS export; it hands back the pupil's
+// class and names as one line and stays on that pupil, whose key the caller then reads (TForm14).
 
 #include "pupil_picker_window.h"
 
 namespace tavrel::ui {
 
-class TForm14 : public PupilPickerWindow
+class SendingPupilPicker : public PupilPickerWindow
 {
     Q_OBJECT
 
 public:
     // Modes: 3 the send journal, 1 the RSS export; both get the line through picked().
-    explicit TForm14(AppContext& ctx, QWidget* parent = nullptr);
+    explicit SendingPupilPicker(AppContext& ctx, QWidget* parent = nullptr);
 
     void setMode(int mode) { m_mode = mode; }
     int mode() const { return m_mode; }

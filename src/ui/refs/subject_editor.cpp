@@ -7,7 +7,7 @@
 
 namespace tavrel::ui {
 
-TForm50::TForm50(db::Database& db, Asker& asker, QWidget* parent)
+SubjectEditor::SubjectEditor(db::Database& db, Asker& asker, QWidget* parent)
     : FieldsDialog(QStringLiteral(" Справочник предметов"), parent), m_db(db), m_asker(asker)
 {
     setObjectName(QStringLiteral("Form50"));
@@ -16,7 +16,7 @@ TForm50::TForm50(db::Database& db, Asker& asker, QWidget* parent)
     finish();
 }
 
-void TForm50::setMode(int mode, qint64 key, const QString& subject, const QString& shortName)
+void SubjectEditor::setMode(int mode, qint64 key, const QString& subject, const QString& shortName)
 {
     m_mode = mode;
     m_key = key;
@@ -24,7 +24,7 @@ void TForm50::setMode(int mode, qint64 key, const QString& subject, const QStrin
     field(1)->setText(mode == 0 ? QString() : shortName);
 }
 
-void TForm50::accept()
+void SubjectEditor::accept()
 {
     QString message;
     const std::optional<qint64> key = m_mode == 0 ? std::nullopt : std::optional<qint64>(m_key);

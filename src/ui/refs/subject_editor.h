@@ -1,6 +1,6 @@
 #pragma once
-// TForm50: the subject editor of the subject list, for a new subject (mode 0) or the current
-// one (mode 1).
+// The subject editor of the subject list, for a new subject (mode 0) or the current
+// one (mode 1) (TForm50).
 
 #include "fields_dialog.h"
 
@@ -16,12 +16,12 @@ class Asker;
 
 namespace tavrel::ui {
 
-class TForm50 : public FieldsDialog
+class SubjectEditor : public FieldsDialog
 {
     Q_OBJECT
 
 public:
-    TForm50(db::Database& db, Asker& asker, QWidget* parent = nullptr);
+    SubjectEditor(db::Database& db, Asker& asker, QWidget* parent = nullptr);
 
     // Mode 0 empties both fields; mode 1 edits the row of `key` and shows its values.
     void setMode(int mode, qint64 key = 0, const QString& subject = {},

@@ -10,10 +10,10 @@ namespace {
 const QString kFilter = QStringLiteral("csv (*.csv)");
 }
 
-TForm7::TForm7(AppContext& ctx, QWidget* parent)
+SubjectsWindow::SubjectsWindow(AppContext& ctx, QWidget* parent)
     : ReferenceListWindow(ctx, refs::List::Subjects, QStringLiteral(" Предметы"),
                           {QStringLiteral("Предмет"), QStringLiteral("Краткое название")}, parent),
-      m_editor(new TForm50(ctx.db, ctx.asker, this))
+      m_editor(new SubjectEditor(ctx.db, ctx.asker, this))
 {
     setObjectName(QStringLiteral("Form7"));
     addSideButton(QStringLiteral("Добавить"), [this] { addSubject(); });
@@ -23,7 +23,7 @@ TForm7::TForm7(AppContext& ctx, QWidget* parent)
     addSideButton(QStringLiteral("В файл"), [this] { saveToFile(); });
 }
 
-void TForm7::runEditor()
+void SubjectsWindow::runEditor()
 {
     m_editor->exec();
     reload();
@@ -31,13 +31,13 @@ void TForm7::runEditor()
         selectKey(*key);
 }
 
-void TForm7::addSubject()
+void SubjectsWindow::addSubject()
 {
     m_editor->setMode(0);
     runEditor();
 }
 
-void TForm7::editSubject()
+void SubjectsWindow::editSubject()
 {
     const auto row = currentRow();
     if (!row)
@@ -46,12 +46,12 @@ void TForm7::editSubject()
     runEditor();
 }
 
-void TForm7::deleteSubject()
+void SubjectsWindow::deleteSubject()
 {
     deleteCurrent(QStringLiteral("Удалить выбранный предмет?"));
 }
 
-void TForm7::loadFromFile()
+void SubjectsWindow::loadFromFile()
 {
     // An empty list has nothing to lose, so it is filled without the question.
     if (rowCount() > 0 && !m_ctx.asker.confirm(QStringLiteral(
@@ -66,7 +66,7 @@ void TForm7::loadFromFile()
     m_ctx.asker.inform(done ? QStringLiteral("Выполнено!") : message);
 }
 
-void TForm7::saveToFile()
+void SubjectsWindow::saveToFile()
 {
     const QString path = m_ctx.asker.saveFilePath(QStringLiteral("предметы.csv"), kFilter);
     if (path.isEmpty())
@@ -76,7 +76,7 @@ void TForm7::saveToFile()
         refs::saveSubjectFile(m_ctx.db, path, &message) ? QStringLiteral("Сохранено!") : message);
 }
 
-void TForm7::okPressed()
+void SubjectsWindow::okPressed()
 {
     if ((mode() == 1 || mode() == 2) && currentRow())
         emit picked(currentSubject());

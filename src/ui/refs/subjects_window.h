@@ -1,23 +1,23 @@
 #pragma once
-// TForm7: the subject list with its file exchange; also the subject picker of the grade entry,
-// the homework entry and the timetable.
+// The subject list with its file exchange; also the subject picker of the grade entry,
+// the homework entry and the timetable (TForm7).
 
 #include "reference_list_window.h"
 
 namespace tavrel::ui {
 
-class TForm50;
+class SubjectEditor;
 
-class TForm7 : public ReferenceListWindow
+class SubjectsWindow : public ReferenceListWindow
 {
     Q_OBJECT
 
 public:
     // Modes: 1 the grade entry and 2 the homework entry (the subject name is handed back);
     // 4 the timetable and the homework entry (they read the current row); 5 the main menu.
-    TForm7(AppContext& ctx, QWidget* parent = nullptr);
+    SubjectsWindow(AppContext& ctx, QWidget* parent = nullptr);
 
-    TForm50* editor() const { return m_editor; }
+    SubjectEditor* editor() const { return m_editor; }
     QString currentSubject() const { return currentValue(0); }
     QString currentShortName() const { return currentValue(1); }
 
@@ -34,7 +34,7 @@ protected:
 private:
     void runEditor();
 
-    TForm50* m_editor;
+    SubjectEditor* m_editor;
 };
 
 } // namespace tavrel::ui

@@ -6,13 +6,13 @@
 
 namespace tavrel::ui {
 
-TForm52::TForm52(AppContext& ctx, QWidget* parent)
+TeachersWindow::TeachersWindow(AppContext& ctx, QWidget* parent)
     : ReferenceListWindow(ctx, refs::List::Teachers, QStringLiteral("Учителя"),
                           {QStringLiteral("Учитель"), QStringLiteral("Тел. моб."),
                            QStringLiteral("Тел. дом."), QStringLiteral("Специализация"),
                            QStringLiteral("Доп. информация")},
                           parent),
-      m_newTeacher(new TForm56(this))
+      m_newTeacher(new NewTeacherDialog(this))
 {
     setObjectName(QStringLiteral("Form52"));
     addSideButton(QStringLiteral("Добавить"), [this] { addTeacher(); });
@@ -20,31 +20,31 @@ TForm52::TForm52(AppContext& ctx, QWidget* parent)
     addSideButton(QStringLiteral("Изменить"), [this] { editTeacher(); });
 }
 
-void TForm52::addTeacher()
+void TeachersWindow::addTeacher()
 {
     if (m_newTeacher->exec() == QDialog::Accepted)
         appendRow(m_newTeacher->values());
 }
 
-void TForm52::editTeacher()
+void TeachersWindow::editTeacher()
 {
     renameCurrent(QStringLiteral("Редактирование воспитателя"), QStringLiteral("Воспитатель:"),
                   currentName());
 }
 
-void TForm52::deleteTeacher()
+void TeachersWindow::deleteTeacher()
 {
     deleteCurrent(QStringLiteral("Удалить воспитателя %1?").arg(currentName()));
 }
 
-void TForm52::okPressed()
+void TeachersWindow::okPressed()
 {
     if ((mode() == 3 || mode() == 4) && currentRow())
         emit picked(currentName());
     accept();
 }
 
-void TForm52::doubleClicked()
+void TeachersWindow::doubleClicked()
 {
     if (mode() != 0)
         okPressed();

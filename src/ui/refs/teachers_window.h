@@ -1,23 +1,23 @@
 #pragma once
-// TForm52: the teacher list, also the teacher picker of the new-class and new-school dialogs
-// and of the timetable.
+// The teacher list, also the teacher picker of the new-class and new-school dialogs
+// and of the timetable (TForm52).
 
 #include "reference_list_window.h"
 
 namespace tavrel::ui {
 
-class TForm56;
+class NewTeacherDialog;
 
-class TForm52 : public ReferenceListWindow
+class TeachersWindow : public ReferenceListWindow
 {
     Q_OBJECT
 
 public:
     // Modes: 0 the main menu; 1 the timetable and 2 the timetable blanks (they read the current
     // row); 3 the new-school dialog and 4 the new-class dialog (the name is handed back).
-    TForm52(AppContext& ctx, QWidget* parent = nullptr);
+    TeachersWindow(AppContext& ctx, QWidget* parent = nullptr);
 
-    TForm56* newTeacherDialog() const { return m_newTeacher; }
+    NewTeacherDialog* newTeacherDialog() const { return m_newTeacher; }
     QString currentName() const { return currentValue(0); }
 
     void addTeacher();
@@ -29,7 +29,7 @@ protected:
     void doubleClicked() override;
 
 private:
-    TForm56* m_newTeacher;
+    NewTeacherDialog* m_newTeacher;
 };
 
 } // namespace tavrel::ui

@@ -4,7 +4,7 @@
 
 namespace tavrel::ui {
 
-TForm39::TForm39(AppContext& ctx, QWidget* parent)
+TemplatesWindow::TemplatesWindow(AppContext& ctx, QWidget* parent)
     : ReferenceListWindow(ctx, refs::List::Templates, QStringLiteral("Шаблоны сообщений"),
                           {QStringLiteral("Шаблоны сообщений")}, parent)
 {
@@ -13,26 +13,26 @@ TForm39::TForm39(AppContext& ctx, QWidget* parent)
     addSideButton(QStringLiteral("Удалить"), [this] { deleteTemplate(); });
 }
 
-void TForm39::addTemplate()
+void TemplatesWindow::addTemplate()
 {
     if (const auto text =
             m_ctx.asker.askText(QStringLiteral("Ввод нового шаблона"), QStringLiteral("Шаблон:")))
         appendRow({*text});
 }
 
-void TForm39::deleteTemplate()
+void TemplatesWindow::deleteTemplate()
 {
     deleteCurrent(QStringLiteral("Удалить выбранный шаблон?"));
 }
 
-void TForm39::okPressed()
+void TemplatesWindow::okPressed()
 {
     if (mode() == 1 && currentRow())
         emit picked(currentTemplate().trimmed());
     accept();
 }
 
-void TForm39::doubleClicked()
+void TemplatesWindow::doubleClicked()
 {
     if (mode() == 1)
         okPressed();

@@ -11,13 +11,13 @@ LessonPickers referencePickers(ReferenceWindows& windows)
 {
     LessonPickers pickers;
     pickers.subject = [&windows](int mode) -> std::optional<refs::Subject> {
-        TForm7& list = windows.subjects();
+        SubjectsWindow& list = windows.subjects();
         if (pickFrom(list, mode, [](const QString&) {}) != QDialog::Accepted || !list.currentRow())
             return std::nullopt;
         return refs::Subject{list.currentSubject(), list.currentShortName()};
     };
     pickers.teacher = [&windows](int mode) -> std::optional<QString> {
-        TForm52& list = windows.teachers();
+        TeachersWindow& list = windows.teachers();
         if (pickFrom(list, mode, [](const QString&) {}) != QDialog::Accepted || !list.currentRow())
             return std::nullopt;
         return list.currentName();

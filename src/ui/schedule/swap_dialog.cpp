@@ -13,7 +13,7 @@
 
 namespace tavrel::ui {
 
-TForm30::TForm30(Asker& asker, QWidget* parent)
+LessonSwapDialog::LessonSwapDialog(Asker& asker, QWidget* parent)
     : QDialog(parent), m_asker(asker), m_first(new QComboBox(this)), m_second(new QComboBox(this))
 {
     setObjectName(QStringLiteral("Form30"));
@@ -39,10 +39,10 @@ TForm30::TForm30(Asker& asker, QWidget* parent)
     layout->addLayout(choice);
     layout->addWidget(buttons);
     for (QComboBox* box : {m_first, m_second})
-        connect(box, &QComboBox::currentIndexChanged, this, &TForm30::numberChanged);
+        connect(box, &QComboBox::currentIndexChanged, this, &LessonSwapDialog::numberChanged);
 }
 
-void TForm30::setUp(const QString& klass, const QString& dayName, int count)
+void LessonSwapDialog::setUp(const QString& klass, const QString& dayName, int count)
 {
     m_values[0]->setText(klass);
     m_values[1]->setText(dayName);
@@ -58,8 +58,8 @@ void TForm30::setUp(const QString& klass, const QString& dayName, int count)
     preset();
 }
 
-std::optional<std::pair<int, int>> TForm30::choose(const QString& klass, const QString& dayName,
-                                                   int count)
+std::optional<std::pair<int, int>> LessonSwapDialog::choose(const QString& klass,
+                                                            const QString& dayName, int count)
 {
     setUp(klass, dayName, count);
     if (exec() != QDialog::Accepted)
@@ -67,22 +67,22 @@ std::optional<std::pair<int, int>> TForm30::choose(const QString& klass, const Q
     return std::make_pair(first(), second());
 }
 
-int TForm30::first() const
+int LessonSwapDialog::first() const
 {
     return m_first->currentIndex() + 1;
 }
 
-int TForm30::second() const
+int LessonSwapDialog::second() const
 {
     return m_second->currentIndex() + 1;
 }
 
-QString TForm30::labelText(int row) const
+QString LessonSwapDialog::labelText(int row) const
 {
     return row >= 0 && row < 3 ? m_values[row]->text() : QString();
 }
 
-void TForm30::preset()
+void LessonSwapDialog::preset()
 {
     m_presetting = true;
     m_first->setCurrentIndex(0);
@@ -90,7 +90,7 @@ void TForm30::preset()
     m_presetting = false;
 }
 
-void TForm30::numberChanged()
+void LessonSwapDialog::numberChanged()
 {
     if (m_presetting || second() >= first())
         return;

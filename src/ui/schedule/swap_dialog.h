@@ -1,5 +1,5 @@
 #pragma once
-// TForm30: the choice of two lessons of one day whose numbers are exchanged.
+// The choice of two lessons of one day whose numbers are exchanged (TForm30).
 
 #include <QDialog>
 
@@ -15,12 +15,12 @@ class Asker;
 
 namespace tavrel::ui {
 
-class TForm30 : public QDialog
+class LessonSwapDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm30(Asker& asker, QWidget* parent = nullptr);
+    explicit LessonSwapDialog(Asker& asker, QWidget* parent = nullptr);
 
     // Shows the class, the weekday's name and the count, and offers the numbers 1 … count in both
     // lists, preset to 1 and 2.

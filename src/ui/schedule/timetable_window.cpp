@@ -39,7 +39,7 @@ struct ButtonSpec
 {
     const char16_t* hint;
     const char* right;
-    void (TForm28::*run)();
+    void (TimetableWindow::*run)();
     QStyle::StandardPixmap icon;
     // False for the buttons whose work (the blanks and the Excel output) is not part of the
     // program yet: they stay disabled.
@@ -48,25 +48,28 @@ struct ButtonSpec
 
 // The toolbar in its order. The print button has no work of its own; its hint says so.
 const ButtonSpec kButtons[] = {
-    {u"Добавить предмет в конец", "", &TForm28::addpredmend, QStyle::SP_FileDialogEnd},
-    {u"Добавить предмет перед текущим", "rz1", &TForm28::addpredm, QStyle::SP_FileDialogStart},
-    {u"Удалить предмет", "rz2", &TForm28::delpredm, QStyle::SP_TrashIcon},
-    {u"Изменение расписания", "rz3", &TForm28::swapLessons, QStyle::SP_BrowserReload},
-    {u"Изменить предмет", "", &TForm28::changeSubject, QStyle::SP_FileDialogDetailedView},
+    {u"Добавить предмет в конец", "", &TimetableWindow::appendLessonAtEnd,
+     QStyle::SP_FileDialogEnd},
+    {u"Добавить предмет перед текущим", "rz1", &TimetableWindow::insertLessonBefore,
+     QStyle::SP_FileDialogStart},
+    {u"Удалить предмет", "rz2", &TimetableWindow::deleteCurrentLesson, QStyle::SP_TrashIcon},
+    {u"Изменение расписания", "rz3", &TimetableWindow::swapLessons, QStyle::SP_BrowserReload},
+    {u"Изменить предмет", "", &TimetableWindow::changeSubject, QStyle::SP_FileDialogDetailedView},
     {u"Распечатать расписание - в следующей версии", "rz4", nullptr, QStyle::SP_DialogSaveButton},
     {u"Экспорт в Excel", "rz5", nullptr, QStyle::SP_DriveFDIcon, false},
-    {u"Добавить учителя", "", &TForm28::adduchit, QStyle::SP_DialogYesButton},
-    {u"Убрать ФИО учителя", "", &TForm28::deluchit, QStyle::SP_DialogNoButton},
+    {u"Добавить учителя", "", &TimetableWindow::setLessonTeacher, QStyle::SP_DialogYesButton},
+    {u"Убрать ФИО учителя", "", &TimetableWindow::clearLessonTeacher, QStyle::SP_DialogNoButton},
     {u"Бланк для учителя", "", nullptr, QStyle::SP_FileIcon, false},
-    {u"Изменить порядковый номер предмета", "", &TForm28::IzmPredmet, QStyle::SP_ArrowDown},
+    {u"Изменить порядковый номер предмета", "", &TimetableWindow::changeLessonNumber,
+     QStyle::SP_ArrowDown},
     {u"Бланк для всех учителей", "", nullptr, QStyle::SP_DirIcon, false},
 };
 
 } // namespace
 
-TForm28::TForm28(AppContext& ctx, LessonPickers pickers, QWidget* parent)
+TimetableWindow::TimetableWindow(AppContext& ctx, LessonPickers pickers, QWidget* parent)
     : JournalWindow(parent), m_ctx(ctx), m_pickers(std::move(pickers)),
-      m_swap(new TForm30(ctx.asker, this))
+      m_swap(new LessonSwapDialog(ctx.asker, this))
 {
     setObjectName(QStringLiteral("Form28"));
     setWindowTitle(QStringLiteral(" Расписание занятий"));
@@ -86,9 +89,9 @@ TForm28::TForm28(AppContext& ctx, LessonPickers pickers, QWidget* parent)
         this));
 }
 
-TForm28::~TForm28() = default;
+TimetableWindow::~TimetableWindow() = default;
 
-void TForm28::buildToolBar()
+void TimetableWindow::buildToolBar()
 {
     m_toolBar = new QToolBar(this);
     for (const ButtonSpec& b : kButtons) {
@@ -125,7 +128,7 @@ void TForm28::buildToolBar()
             [this](int i) { selectorChanged(true, i); });
 }
 
-QWidget* TForm28::buildDay(int day)
+QWidget* TimetableWindow::buildDay(int day)
 {
     auto* box = new QWidget(this);
     auto* title = new QLabel(schedule::weekdayName(day), box);
@@ -144,7 +147,7 @@ QWidget* TForm28::buildDay(int day)
     grid->horizontalHeader()->setSectionResizeMode(Subject, QHeaderView::Stretch);
     grid->horizontalHeader()->setSectionResizeMode(Teacher, QHeaderView::Stretch);
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { addpredmend(); });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { appendLessonAtEnd(); });
     // A double click below the last row lands on the viewport, not on a cell.
     grid->viewport()->installEventFilter(this);
 
@@ -159,47 +162,47 @@ QWidget* TForm28::buildDay(int day)
     return box;
 }
 
-QAction* TForm28::action(const QString& hint) const
+QAction* TimetableWindow::action(const QString& hint) const
 {
     return m_actions.value(hint);
 }
 
-void TForm28::FormActivate()
+void TimetableWindow::onActivated()
 {
     fillSelectors();
-    Obnov();
+    reload();
     m_rights.apply(m_ctx);
 }
 
 // A remembered position past the end of a list (after classes or schools were deleted) falls
 // back to the first entry.
-void TForm28::fillSelectors()
+void TimetableWindow::fillSelectors()
 {
     m_filling = true;
     fillJournalSelectors(m_ctx, Journal::Timetable, {m_klass, m_scho});
     m_filling = false;
 }
 
-void TForm28::selectorChanged(bool isClass, int position)
+void TimetableWindow::selectorChanged(bool isClass, int position)
 {
     if (m_filling || position < 0)
         return;
     rememberJournalSelector(m_ctx, Journal::Timetable, isClass, position);
-    Obnov();
+    reload();
 }
 
-schedule::Day TForm28::dayOf(int day) const
+schedule::Day TimetableWindow::dayOf(int day) const
 {
     return {m_klass->currentText(), m_scho->currentText(), day};
 }
 
-void TForm28::Obnov()
+void TimetableWindow::reload()
 {
     for (int day = 1; day <= kDays; ++day)
         showDay(day);
 }
 
-void TForm28::showDay(int day)
+void TimetableWindow::showDay(int day)
 {
     QString error;
     const auto lessons = schedule::loadDay(m_ctx.db, dayOf(day), &error);
@@ -210,7 +213,7 @@ void TForm28::showDay(int day)
     grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const schedule::Lesson& l = rows[r];
-        const QString values[] = {QString::number(l.por), l.predmet, l.vosp};
+        const QString values[] = {QString::number(l.number), l.subject, l.teacher};
         for (int c = Number; c <= Teacher; ++c) {
             auto* item = new QTableWidgetItem(values[c]);
             item->setData(Qt::UserRole, l.key);
@@ -222,7 +225,7 @@ void TForm28::showDay(int day)
         grid->setCurrentCell(int(rows.size()) - 1, Subject);
 }
 
-int TForm28::focusedDay() const
+int TimetableWindow::focusedDay() const
 {
     const QWidget* focused = focusWidget();
     for (int day = 1; day <= kDays; ++day)
@@ -231,28 +234,28 @@ int TForm28::focusedDay() const
     return 0;
 }
 
-qint64 TForm28::currentLessonKey(int day) const
+qint64 TimetableWindow::currentLessonKey(int day) const
 {
     const QTableWidgetItem* item =
         day ? dayGrid(day)->item(dayGrid(day)->currentRow(), Number) : nullptr;
     return item ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
-int TForm28::currentLessonNumber(int day) const
+int TimetableWindow::currentLessonNumber(int day) const
 {
     const QTableWidgetItem* item =
         day ? dayGrid(day)->item(dayGrid(day)->currentRow(), Number) : nullptr;
     return item ? item->text().toInt() : 0;
 }
 
-void TForm28::finish(bool ok, const QString& error)
+void TimetableWindow::finish(bool ok, const QString& error)
 {
     if (!ok)
         m_ctx.asker.inform(error);
-    Obnov();
+    reload();
 }
 
-bool TForm28::addLesson(bool atEnd)
+bool TimetableWindow::addLesson(bool atEnd)
 {
     const int day = focusedDay();
     if (!day) {
@@ -276,17 +279,17 @@ bool TForm28::addLesson(bool atEnd)
     return ok;
 }
 
-void TForm28::addpredmend()
+void TimetableWindow::appendLessonAtEnd()
 {
     addLesson(true);
 }
 
-void TForm28::addpredm()
+void TimetableWindow::insertLessonBefore()
 {
     addLesson(false);
 }
 
-void TForm28::delpredm()
+void TimetableWindow::deleteCurrentLesson()
 {
     const int day = focusedDay();
     const qint64 key = currentLessonKey(day);
@@ -296,7 +299,7 @@ void TForm28::delpredm()
     finish(schedule::deleteLesson(m_ctx.db, key, dayOf(day), &error), error);
 }
 
-void TForm28::swapLessons()
+void TimetableWindow::swapLessons()
 {
     const int day = focusedDay();
     if (!day) {
@@ -316,7 +319,7 @@ void TForm28::swapLessons()
            error);
 }
 
-void TForm28::changeSubject()
+void TimetableWindow::changeSubject()
 {
     const qint64 key = currentLessonKey(focusedDay());
     if (!key)
@@ -328,7 +331,7 @@ void TForm28::changeSubject()
     finish(schedule::setSubject(m_ctx.db, key, *subject, &error), error);
 }
 
-int TForm28::dayForLessonChange()
+int TimetableWindow::dayForLessonChange()
 {
     const int day = focusedDay();
     if (!day) {
@@ -347,7 +350,7 @@ int TForm28::dayForLessonChange()
     return day;
 }
 
-void TForm28::adduchit()
+void TimetableWindow::setLessonTeacher()
 {
     const int day = dayForLessonChange();
     if (!day)
@@ -360,7 +363,7 @@ void TForm28::adduchit()
     finish(schedule::setTeacher(m_ctx.db, key, *teacher, &error), error);
 }
 
-void TForm28::deluchit()
+void TimetableWindow::clearLessonTeacher()
 {
     const int day = dayForLessonChange();
     if (!day)
@@ -369,7 +372,7 @@ void TForm28::deluchit()
     finish(schedule::setTeacher(m_ctx.db, currentLessonKey(day), QString(), &error), error);
 }
 
-void TForm28::IzmPredmet()
+void TimetableWindow::changeLessonNumber()
 {
     const int day = dayForLessonChange();
     if (!day)
@@ -390,7 +393,7 @@ void TForm28::IzmPredmet()
 }
 
 // The keys of the day grids start the operations of their buttons and obey the same rights.
-bool TForm28::eventFilter(QObject* watched, QEvent* event)
+bool TimetableWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -411,7 +414,7 @@ bool TForm28::eventFilter(QObject* watched, QEvent* event)
             if (watched == d.grid->viewport() &&
                 !d.grid->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
                 d.grid->setFocus();
-                addpredmend();
+                appendLessonAtEnd();
                 return true;
             }
     }

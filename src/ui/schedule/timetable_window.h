@@ -1,5 +1,5 @@
 #pragma once
-// TForm28: the lesson timetable of one class of one school, Monday to Saturday.
+// The lesson timetable of one class of one school, Monday to Saturday (TForm28).
 
 #include "lesson_pickers.h"
 
@@ -18,32 +18,33 @@ class QToolBar;
 namespace tavrel::ui {
 
 struct AppContext;
-class TForm30;
+class LessonSwapDialog;
 
-class TForm28 : public JournalWindow
+class TimetableWindow : public JournalWindow
 {
     Q_OBJECT
 
 public:
     static constexpr int kDays = schedule::kLastSchoolDay;
 
-    TForm28(AppContext& ctx, LessonPickers pickers, QWidget* parent = nullptr);
-    ~TForm28() override;
+    TimetableWindow(AppContext& ctx, LessonPickers pickers, QWidget* parent = nullptr);
+    ~TimetableWindow() override;
 
-    // Selectors refilled and put where they were left, the six days reloaded, rights applied.
-    void FormActivate() override;
+    // Selectors refilled and put where they were left, the six days reloaded, rights applied
+    // (FormActivate).
+    void onActivated() override;
 
-    // Reloads the six days of the chosen class and school.
-    void Obnov();
+    // Reloads the six days of the chosen class and school (Obnov).
+    void reload();
 
-    void addpredmend(); // a lesson at the end of the current day
-    void addpredm();    // a lesson before the current one
-    void delpredm();    // the current lesson, the day renumbered
-    void swapLessons(); // "Изменение расписания"
+    void appendLessonAtEnd();   // a lesson at the end of the current day (addpredmend)
+    void insertLessonBefore();  // a lesson before the current one (addpredm)
+    void deleteCurrentLesson(); // the current lesson, the day renumbered (delpredm)
+    void swapLessons();         // "Изменение расписания"
     void changeSubject();
-    void adduchit();   // set the teacher
-    void deluchit();   // clear the teacher
-    void IzmPredmet(); // change the number
+    void setLessonTeacher();   // set the teacher (adduchit)
+    void clearLessonTeacher(); // clear the teacher (deluchit)
+    void changeLessonNumber(); // change the number (IzmPredmet)
 
     // The day (1 … 6) whose grid has the focus, or 0.
     int focusedDay() const;
@@ -53,7 +54,7 @@ public:
     QLabel* totalLabel(int day) const { return m_days.at(day - 1).total; }
     QComboBox* schoolBox() const { return m_scho; }
     QComboBox* classBox() const { return m_klass; }
-    TForm30* swapDialog() const { return m_swap; }
+    LessonSwapDialog* swapDialog() const { return m_swap; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,7 +87,7 @@ private:
     QComboBox* m_scho = nullptr;
     QComboBox* m_klass = nullptr;
     std::array<DayView, kDays> m_days;
-    TForm30* m_swap = nullptr;
+    LessonSwapDialog* m_swap = nullptr;
     QHash<QString, QAction*> m_actions;
     RightsBinder m_rights;
     bool m_filling = false;

@@ -13,7 +13,7 @@
 
 namespace tavrel::ui {
 
-TForm34::TForm34(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+AccessDialog::AccessDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form34"));
     setWindowTitle(QStringLiteral(" Определение доступа"));
@@ -44,9 +44,9 @@ TForm34::TForm34(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     auto* all = new QPushButton(QStringLiteral("Выбрать всё"), this);
     auto* flip = new QPushButton(QStringLiteral("Инвертировать"), this);
     auto* none = new QPushButton(QStringLiteral("Убрать всё"), this);
-    connect(all, &QPushButton::clicked, this, &TForm34::selectAll);
-    connect(flip, &QPushButton::clicked, this, &TForm34::invert);
-    connect(none, &QPushButton::clicked, this, &TForm34::clearAll);
+    connect(all, &QPushButton::clicked, this, &AccessDialog::selectAll);
+    connect(flip, &QPushButton::clicked, this, &AccessDialog::invert);
+    connect(none, &QPushButton::clicked, this, &AccessDialog::clearAll);
 
     auto* buttons = makeOkCancel(this);
 
@@ -62,14 +62,14 @@ TForm34::TForm34(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     layout->addLayout(row);
 }
 
-void TForm34::setUser(qint64 key, const security::RightSet& rights)
+void AccessDialog::setUser(qint64 key, const security::RightSet& rights)
 {
     m_key = key;
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         it.value()->setChecked(rights.value(it.key(), false));
 }
 
-security::RightSet TForm34::checkedRights() const
+security::RightSet AccessDialog::checkedRights() const
 {
     security::RightSet rights;
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
@@ -77,25 +77,25 @@ security::RightSet TForm34::checkedRights() const
     return rights;
 }
 
-void TForm34::selectAll()
+void AccessDialog::selectAll()
 {
     for (QCheckBox* b : std::as_const(m_boxes))
         b->setChecked(true);
 }
 
-void TForm34::invert()
+void AccessDialog::invert()
 {
     for (QCheckBox* b : std::as_const(m_boxes))
         b->setChecked(!b->isChecked());
 }
 
-void TForm34::clearAll()
+void AccessDialog::clearAll()
 {
     for (QCheckBox* b : std::as_const(m_boxes))
         b->setChecked(false);
 }
 
-void TForm34::accept()
+void AccessDialog::accept()
 {
     QString error;
     if (!security::UserStore(m_ctx.db).setRights(m_key, checkedRights(), &error)) {

@@ -1,5 +1,5 @@
 #pragma once
-// TForm34: the access dialog that edits one user's 41 rights.
+// The access dialog that edits one user's 41 rights (TForm34).
 
 #include "core/security/rights.h"
 
@@ -12,12 +12,12 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm34 : public QDialog
+class AccessDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm34(AppContext& ctx, QWidget* parent = nullptr);
+    explicit AccessDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // Shows the user's rights; OK stores all 41 of them for that user.
     void setUser(qint64 key, const security::RightSet& rights);

@@ -29,7 +29,7 @@ QPixmap emblem()
 
 } // namespace
 
-TForm27::TForm27(const QStringList& logins, const QString& siteUrl, QWidget* parent)
+LoginDialog::LoginDialog(const QStringList& logins, const QString& siteUrl, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form27"));
@@ -80,12 +80,12 @@ TForm27::TForm27(const QStringList& logins, const QString& siteUrl, QWidget* par
     m_password->setFocus();
 }
 
-QString TForm27::typedUser() const
+QString LoginDialog::typedUser() const
 {
     return m_user->currentText();
 }
 
-QString TForm27::typedPassword() const
+QString LoginDialog::typedPassword() const
 {
     return m_password->text();
 }

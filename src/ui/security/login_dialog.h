@@ -1,5 +1,5 @@
 #pragma once
-// TForm27: the login dialog shown at start-up while user control is on.
+// The login dialog shown at start-up while user control is on (TForm27).
 
 #include <QDialog>
 
@@ -8,12 +8,12 @@ class QLineEdit;
 
 namespace tavrel::ui {
 
-class TForm27 : public QDialog
+class LoginDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    TForm27(const QStringList& logins, const QString& siteUrl, QWidget* parent = nullptr);
+    LoginDialog(const QStringList& logins, const QString& siteUrl, QWidget* parent = nullptr);
 
     QString typedUser() const;
     QString typedPassword() const;

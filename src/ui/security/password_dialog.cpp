@@ -11,7 +11,7 @@
 
 namespace tavrel::ui {
 
-TForm33::TForm33(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+PasswordDialog::PasswordDialog(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form33"));
     setWindowTitle(QStringLiteral(" Смена пароля"));
@@ -29,7 +29,7 @@ TForm33::TForm33(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
         buttons->addButton(QStringLiteral("Сменить"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     change->setObjectName(QStringLiteral("change"));
-    connect(change, &QPushButton::clicked, this, &TForm33::change);
+    connect(change, &QPushButton::clicked, this, &PasswordDialog::change);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -37,14 +37,14 @@ TForm33::TForm33(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     layout->addWidget(buttons);
 }
 
-void TForm33::showEvent(QShowEvent* event)
+void PasswordDialog::showEvent(QShowEvent* event)
 {
     m_old->clear();
     m_new->clear();
     QDialog::showEvent(event);
 }
 
-void TForm33::change()
+void PasswordDialog::change()
 {
     QString error;
     switch (

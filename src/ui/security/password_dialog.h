@@ -1,5 +1,5 @@
 #pragma once
-// TForm33: changing the selected user's password.
+// Changing the selected user's password (TForm33).
 
 #include <QDialog>
 
@@ -9,12 +9,12 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm33 : public QDialog
+class PasswordDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm33(AppContext& ctx, QWidget* parent = nullptr);
+    explicit PasswordDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     void setUser(qint64 key) { m_key = key; }
 

@@ -16,9 +16,9 @@
 
 namespace tavrel::ui {
 
-TForm26::TForm26(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_password(new TForm33(ctx, this)),
-      m_access(new TForm34(ctx, this))
+SecurityWindow::SecurityWindow(AppContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_password(new PasswordDialog(ctx, this)),
+      m_access(new AccessDialog(ctx, this))
 {
     setObjectName(QStringLiteral("Form26"));
     setWindowTitle(QStringLiteral(" Безопасность"));
@@ -29,11 +29,11 @@ TForm26::TForm26(AppContext& ctx, QWidget* parent)
     styleGrid(m_list);
 
     auto* side = new QVBoxLayout;
-    const std::pair<const char16_t*, void (TForm26::*)()> actions[] = {
-        {u"Новый", &TForm26::addUser},
-        {u"Удалить", &TForm26::deleteUser},
-        {u"Изменить пароль", &TForm26::changePassword},
-        {u"Доступ", &TForm26::editAccess},
+    const std::pair<const char16_t*, void (SecurityWindow::*)()> actions[] = {
+        {u"Новый", &SecurityWindow::addUser},
+        {u"Удалить", &SecurityWindow::deleteUser},
+        {u"Изменить пароль", &SecurityWindow::changePassword},
+        {u"Доступ", &SecurityWindow::editAccess},
     };
     for (const auto& [caption, slot] : actions) {
         auto* b = new QPushButton(QString::fromUtf16(caption), this);
@@ -54,14 +54,14 @@ TForm26::TForm26(AppContext& ctx, QWidget* parent)
     resize(420, 320);
 }
 
-void TForm26::showEvent(QShowEvent* event)
+void SecurityWindow::showEvent(QShowEvent* event)
 {
     m_control->setChecked(m_ctx.settings.isOn(QStringLiteral("Pass"), QStringLiteral("Zap")));
     reload();
     QDialog::showEvent(event);
 }
 
-void TForm26::reload()
+void SecurityWindow::reload()
 {
     const int row = m_list->currentRow();
     m_users = security::UserStore(m_ctx.db).users();
@@ -72,7 +72,7 @@ void TForm26::reload()
         m_list->setCurrentCell(qBound(0, row, int(m_users.size()) - 1), 0);
 }
 
-std::optional<security::UserRow> TForm26::selectedUser() const
+std::optional<security::UserRow> SecurityWindow::selectedUser() const
 {
     const int row = m_list->currentRow();
     if (row < 0 || row >= m_users.size())
@@ -80,7 +80,7 @@ std::optional<security::UserRow> TForm26::selectedUser() const
     return m_users[row];
 }
 
-void TForm26::addUser()
+void SecurityWindow::addUser()
 {
     const auto login = m_ctx.asker.askText(QStringLiteral("Ввод нового пользователя"),
                                            QStringLiteral("Пользователь:"));
@@ -92,7 +92,7 @@ void TForm26::addUser()
     reload();
 }
 
-void TForm26::deleteUser()
+void SecurityWindow::deleteUser()
 {
     const auto user = selectedUser();
     if (!user)
@@ -109,7 +109,7 @@ void TForm26::deleteUser()
     reload();
 }
 
-void TForm26::changePassword()
+void SecurityWindow::changePassword()
 {
     const auto user = selectedUser();
     if (!user)
@@ -118,7 +118,7 @@ void TForm26::changePassword()
     m_password->exec();
 }
 
-void TForm26::editAccess()
+void SecurityWindow::editAccess()
 {
     const auto user = selectedUser();
     if (!user || user->login.isEmpty())
@@ -132,7 +132,7 @@ void TForm26::editAccess()
         reload();
 }
 
-void TForm26::accept()
+void SecurityWindow::accept()
 {
     QString error;
     if (!m_ctx.settings.setOn(QStringLiteral("Pass"), QStringLiteral("Zap"), m_control->isChecked(),

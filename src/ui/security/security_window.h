@@ -1,5 +1,5 @@
 #pragma once
-// TForm26: the security window — user control switch, the users, their passwords and rights.
+// The security window — user control switch, the users, their passwords and rights (TForm26).
 
 #include "core/security/user_store.h"
 
@@ -11,20 +11,20 @@ class QTableWidget;
 namespace tavrel::ui {
 
 struct AppContext;
-class TForm33;
-class TForm34;
+class PasswordDialog;
+class AccessDialog;
 
-class TForm26 : public QDialog
+class SecurityWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm26(AppContext& ctx, QWidget* parent = nullptr);
+    explicit SecurityWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     QCheckBox* controlBox() const { return m_control; }
     QTableWidget* list() const { return m_list; }
-    TForm33* passwordDialog() const { return m_password; }
-    TForm34* accessDialog() const { return m_access; }
+    PasswordDialog* passwordDialog() const { return m_password; }
+    AccessDialog* accessDialog() const { return m_access; }
 
     void reload();
     void addUser();        // "Новый"
@@ -45,8 +45,8 @@ private:
     QCheckBox* m_control;
     QTableWidget* m_list;
     QList<security::UserRow> m_users;
-    TForm33* m_password;
-    TForm34* m_access;
+    PasswordDialog* m_password;
+    AccessDialog* m_access;
 };
 
 } // namespace tavrel::ui

@@ -27,7 +27,7 @@ constexpr std::pair<const char*, const char16_t*> kSwitches[] = {
 
 } // namespace
 
-TForm51::TForm51(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+ParametersWindow::ParametersWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form51"));
     setWindowTitle(QStringLiteral(" Параметры"));
@@ -43,14 +43,14 @@ TForm51::TForm51(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     layout->addWidget(buttons);
 }
 
-void TForm51::showEvent(QShowEvent* event)
+void ParametersWindow::showEvent(QShowEvent* event)
 {
     for (const QString& key : std::as_const(m_order))
         m_boxes[key]->setChecked(m_ctx.settings.isOn(kSection, key));
     QDialog::showEvent(event);
 }
 
-void TForm51::accept()
+void ParametersWindow::accept()
 {
     QString error;
     for (const QString& key : std::as_const(m_order)) {

@@ -1,5 +1,5 @@
 #pragma once
-// TForm51: the general switches of section Par.
+// The general switches of section Par (TForm51).
 
 #include <QDialog>
 #include <QHash>
@@ -10,12 +10,12 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm51 : public QDialog
+class ParametersWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm51(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ParametersWindow(AppContext& ctx, QWidget* parent = nullptr);
 
     // The check box of a key of section Par ("topl", "gu", …).
     QCheckBox* box(const QString& key) const { return m_boxes.value(key); }

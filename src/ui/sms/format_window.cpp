@@ -24,15 +24,15 @@ using sms::Switch;
 
 // The switches of section Otp, as the window shows them from the top.
 constexpr std::pair<Switch, const char16_t*> kSendSwitches[] = {
-    {Switch::tel, u"Отправлять на телефон"},
-    {Switch::Email, u"Отправлять на E-mail"},
-    {Switch::DZ, u"ДЗ в отдельное смс"},
-    {Switch::dzn, u"ДЗ вначале"},
-    {Switch::notdz, u"Не отправлять ДЗ"},
-    {Switch::dzt, u"ДЗ на завтра"},
-    {Switch::bd, u"Без даты"},
-    {Switch::atr, u"Если больше одной смс переводить в транслит"},
-    {Switch::ost, u"Показывать остаток"},
+    {Switch::ToPhone, u"Отправлять на телефон"},
+    {Switch::ToEmail, u"Отправлять на E-mail"},
+    {Switch::HomeworkSeparate, u"ДЗ в отдельное смс"},
+    {Switch::HomeworkFirst, u"ДЗ вначале"},
+    {Switch::NoHomework, u"Не отправлять ДЗ"},
+    {Switch::HomeworkTomorrow, u"ДЗ на завтра"},
+    {Switch::NoDates, u"Без даты"},
+    {Switch::TranslitLong, u"Если больше одной смс переводить в транслит"},
+    {Switch::ShowBalance, u"Показывать остаток"},
 };
 
 // "включать" and "первая буква" of each name part.
@@ -43,14 +43,14 @@ struct NamePart
     Flag firstLetter;
 };
 constexpr NamePart kNameParts[] = {
-    {u"Фамилия:", Flag::Fam, Flag::Fam1},
-    {u"Имя:", Flag::Ima, Flag::Ima1},
-    {u"Отчество:", Flag::Otch, Flag::Otch1},
+    {u"Фамилия:", Flag::Surname, Flag::SurnameInitial},
+    {u"Имя:", Flag::FirstName, Flag::FirstNameInitial},
+    {u"Отчество:", Flag::Patronymic, Flag::PatronymicInitial},
 };
 
 } // namespace
 
-TForm36::TForm36(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
+FormatWindow::FormatWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form36"));
     setWindowTitle(QStringLiteral("Формат СМС-сообщения"));
@@ -86,7 +86,7 @@ TForm36::TForm36(AppContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QCheckBox* TForm36::addFlag(Flag f, const QString& caption)
+QCheckBox* FormatWindow::addFlag(Flag f, const QString& caption)
 {
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(sms::flagColumn(f));
@@ -94,11 +94,11 @@ QCheckBox* TForm36::addFlag(Flag f, const QString& caption)
     return box;
 }
 
-QWidget* TForm36::buildNameGroup()
+QWidget* FormatWindow::buildNameGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("ФИО вначале"), this);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(addFlag(Flag::Klass, QStringLiteral("Класс")), 0, 0, 1, 3);
+    grid->addWidget(addFlag(Flag::ClassName, QStringLiteral("Класс")), 0, 0, 1, 3);
     int row = 1;
     for (const NamePart& part : kNameParts) {
         grid->addWidget(new QLabel(QString::fromUtf16(part.caption), group), row, 0);
@@ -109,7 +109,7 @@ QWidget* TForm36::buildNameGroup()
     return group;
 }
 
-QWidget* TForm36::buildDateGroup()
+QWidget* FormatWindow::buildDateGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Дата оценок"), this);
     auto* box = new QVBoxLayout(group);
@@ -119,25 +119,25 @@ QWidget* TForm36::buildDateGroup()
     m_datePerGrade->setChecked(true);
     box->addWidget(m_periodFirst);
     box->addWidget(m_datePerGrade);
-    box->addWidget(addFlag(Flag::KrDat, QStringLiteral("Краткий формат даты")));
-    box->addWidget(addFlag(Flag::God, QStringLiteral("Год")));
+    box->addWidget(addFlag(Flag::ShortDates, QStringLiteral("Краткий формат даты")));
+    box->addWidget(addFlag(Flag::WithYear, QStringLiteral("Год")));
     return group;
 }
 
-QWidget* TForm36::buildMessageGroup()
+QWidget* FormatWindow::buildMessageGroup()
 {
     auto* group = new QGroupBox(this);
     auto* box = new QVBoxLayout(group);
-    box->addWidget(addFlag(Flag::DataMess, QStringLiteral("Добавлять дату к сообщению")));
-    box->addWidget(addFlag(Flag::Poln, QStringLiteral("Краткое название предметов")));
-    box->addWidget(addFlag(Flag::OtdS, QStringLiteral("Сообщения в отдельное смс")));
+    box->addWidget(addFlag(Flag::MessageDates, QStringLiteral("Добавлять дату к сообщению")));
+    box->addWidget(addFlag(Flag::ShortSubjectNames, QStringLiteral("Краткое название предметов")));
+    box->addWidget(addFlag(Flag::MessagesSeparate, QStringLiteral("Сообщения в отдельное смс")));
     m_trans = new QCheckBox(QStringLiteral("Транслит"), group);
     m_trans->setObjectName(QStringLiteral("trans"));
     box->addWidget(m_trans);
     return group;
 }
 
-QWidget* TForm36::buildSendGroup()
+QWidget* FormatWindow::buildSendGroup()
 {
     auto* group = new QGroupBox(this);
     auto* box = new QVBoxLayout(group);
@@ -150,15 +150,15 @@ QWidget* TForm36::buildSendGroup()
     return group;
 }
 
-void TForm36::showEvent(QShowEvent* event)
+void FormatWindow::showEvent(QShowEvent* event)
 {
-    FormActivate();
+    onActivated();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
-void TForm36::FormActivate()
+void FormatWindow::onActivated()
 {
     const sms::SendSwitches switches = sms::readSwitches(m_ctx.settings);
     for (int i = 0; i < sms::kSwitchCount; ++i)
@@ -172,33 +172,34 @@ void TForm36::FormActivate()
     showStored(*stored);
 }
 
-void TForm36::showStored(const sms::StoredFormat& stored)
+void FormatWindow::showStored(const sms::StoredFormat& stored)
 {
-    if (stored.zag)
-        m_header->setText(*stored.zag);
+    if (stored.header)
+        m_header->setText(*stored.header);
     for (int i = 0; i < sms::kFlagCount; ++i) {
         if (!stored.flags[i])
             continue;
-        if (Flag(i) == Flag::DatBas)
+        if (Flag(i) == Flag::PeriodFirst)
             (*stored.flags[i] ? m_periodFirst : m_datePerGrade)->setChecked(true);
         else
             m_flags[i]->setChecked(*stored.flags[i]);
     }
-    if (stored.trans)
-        m_trans->setChecked(*stored.trans);
+    if (stored.transliterate)
+        m_trans->setChecked(*stored.transliterate);
 }
 
-sms::MessageFormat TForm36::chosenFormat() const
+sms::MessageFormat FormatWindow::chosenFormat() const
 {
     sms::MessageFormat f;
-    f.zag = m_header->text();
+    f.header = m_header->text();
     for (int i = 0; i < sms::kFlagCount; ++i)
-        f.flags[i] = Flag(i) == Flag::DatBas ? m_periodFirst->isChecked() : m_flags[i]->isChecked();
-    f.trans = m_trans->isChecked();
+        f.flags[i] =
+            Flag(i) == Flag::PeriodFirst ? m_periodFirst->isChecked() : m_flags[i]->isChecked();
+    f.transliterate = m_trans->isChecked();
     return f;
 }
 
-void TForm36::accept()
+void FormatWindow::accept()
 {
     sms::SendSwitches switches;
     for (int i = 0; i < sms::kSwitchCount; ++i)

@@ -1,5 +1,5 @@
 #pragma once
-// TForm36: the report format window — what a parent's report holds and where it goes.
+// The report format window — what a parent's report holds and where it goes (TForm36).
 
 #include "core/sms/message_format.h"
 
@@ -15,12 +15,12 @@ namespace tavrel::ui {
 
 struct AppContext;
 
-class TForm36 : public QDialog
+class FormatWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    TForm36(AppContext& ctx, QWidget* parent);
+    FormatWindow(AppContext& ctx, QWidget* parent);
 
     QCheckBox* switchBox(sms::Switch s) const { return m_switches[int(s)]; }
     // The check box of a ForSms column; nullptr for DatBas, which has the two radio buttons.
@@ -31,8 +31,8 @@ public:
     QCheckBox* transBox() const { return m_trans; }
 
     // Fills the controls from the settings file and the store; a value the store does not hold
-    // leaves its control as it was.
-    void FormActivate();
+    // leaves its control as it was (FormActivate).
+    void onActivated();
 
     // "OK": writes the switches, then the format row and the transliteration switch.
     void accept() override;

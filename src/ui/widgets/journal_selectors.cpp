@@ -14,7 +14,7 @@ void fillJournalSelectors(const AppContext& ctx, settings::Journal journal,
 {
     const settings::WindowMemory memory(ctx.settings);
     const std::tuple<QComboBox*, refs::List, Selector> boxes[] = {
-        {selectors.scho, refs::List::Schools, Selector::Scho},
+        {selectors.school, refs::List::Schools, Selector::Scho},
         {selectors.klass, refs::List::Classes, Selector::Klass}};
     for (const auto& [box, list, selector] : boxes) {
         box->clear();

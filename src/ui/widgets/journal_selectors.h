@@ -13,7 +13,7 @@ struct AppContext;
 struct JournalSelectors
 {
     QComboBox* klass = nullptr;
-    QComboBox* scho = nullptr;
+    QComboBox* school = nullptr;
 };
 
 // Refills both selectors. A remembered position past the end of a list (after classes or

@@ -13,8 +13,8 @@ class JournalWindow : public QWidget
 public:
     using QWidget::QWidget;
 
-    // Refills what the window shows from the store and reapplies the user's rights.
-    virtual void FormActivate() = 0;
+    // Refills what the window shows from the store and reapplies the user's rights (FormActivate).
+    virtual void onActivated() = 0;
 };
 
 } // namespace tavrel::ui

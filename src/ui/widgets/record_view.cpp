@@ -119,7 +119,7 @@ RecordView::RecordView(AppContext& ctx, records::RecordTable table, const QStrin
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         connect(d, &QDateEdit::dateChanged, this, [this] {
             if (!m_starting)
-                Obnov();
+                reload();
         });
     }
     auto* status = new QStatusBar(this);
@@ -167,10 +167,10 @@ void RecordView::start(const records::RecordSource& pupil, const QDate& today)
     m_from->setDate(week.monday);
     m_to->setDate(week.sunday);
     m_starting = false;
-    Obnov();
+    reload();
 }
 
-void RecordView::Obnov()
+void RecordView::reload()
 {
     QString error;
     std::optional<QList<Line>> lines = load(&error);
@@ -219,7 +219,7 @@ void RecordView::setAllSent(bool sent)
     QString error;
     if (!records::setSent(m_ctx.db, m_table, keys, sent, &error))
         showFailure(error);
-    Obnov();
+    reload();
 }
 
 void RecordView::toggleSent(int row)
@@ -228,7 +228,7 @@ void RecordView::toggleSent(int row)
     QString error;
     if (!records::toggleSent(m_ctx.db, m_table, keyAt(row), &error))
         showFailure(error);
-    Obnov();
+    reload();
     if (row < m_model->rowCount())
         m_grid->setCurrentIndex(m_model->index(row, qMax(0, column)));
 }
@@ -241,7 +241,7 @@ void RecordView::deleteCurrent()
     QString error;
     if (!records::removeRecord(m_ctx.db, m_table, keyAt(row), &error))
         showFailure(error);
-    Obnov();
+    reload();
 }
 
 bool RecordView::store(qint64, int, const QVariant&, QString*)

@@ -43,8 +43,8 @@ public:
     void start(const records::RecordSource& pupil, const QDate& today = QDate::currentDate());
     const records::RecordSource& pupil() const { return m_pupil; }
 
-    // TViewForm.Obnov / TViewMessForm.Obnov: reloads the list from the two dates.
-    void Obnov();
+    // Reloads the list from the two dates (Obnov).
+    void reload();
 
     // Every listed row's sent flag set or cleared, then back to the first row.
     void setAllSent(bool sent);

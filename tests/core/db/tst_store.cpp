@@ -123,8 +123,8 @@ void StoreTest::upgradeOfCurrentStoreChangesNothing()
         return all;
     };
     const QStringList before = snapshot();
-    db::ProvBase(*m_db);
-    db::ProvBase(*m_db);
+    db::upgradeSchema(*m_db);
+    db::upgradeSchema(*m_db);
     QCOMPARE(snapshot(), before);
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM email")->toInt(), 1);
 }

@@ -82,7 +82,7 @@ void UpgradeTest::olderStoreIsBroughtUpToDate()
     QStringList before;
     for (const db::TableDef& t : db::tables())
         before << db->columnNames(QString::fromLatin1(t.name)).join(u',');
-    db::ProvBase(*db);
+    db::upgradeSchema(*db);
     QStringList after;
     for (const db::TableDef& t : db::tables())
         after << db->columnNames(QString::fromLatin1(t.name)).join(u',');

@@ -117,9 +117,9 @@ void GradesTest::refusesTooLongGrade()
                         "Оценка «5-/4-» не сохранена: в оценке может быть не больше 3 знаков."));
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM Base")->toInt(), 0);
 
-    grade.ocenka = "5";
+    grade.grade = "5";
     grade.key = *grades::addGrade(*db, grade);
-    grade.ocenka = "10-/9";
+    grade.grade = "10-/9";
     QVERIFY(!grades::updateGrade(*db, grade, &error));
     QCOMPARE(db->scalar("SELECT Ocenka FROM Base")->toString(), QStringLiteral("5"));
 }
@@ -143,9 +143,9 @@ void GradesTest::weekListsThatWeekOnly()
     QVERIFY2(rows, qPrintable(error));
     QStringList subjects;
     for (const GradeRow& r : *rows)
-        subjects << r.predmet;
+        subjects << r.subject;
     QCOMPARE(subjects, (QStringList{"Monday", "Wednesday", "Sunday"}));
-    QCOMPARE(rows->front().data, QDate(2010, 9, 13));
+    QCOMPARE(rows->front().date, QDate(2010, 9, 13));
 
     const auto withSunday = grades::loadGrades(*db, 1, QDate(2010, 9, 12), week.sunday);
     QCOMPARE(withSunday->size(), 4);

@@ -14,8 +14,8 @@ const QDate kMonday(2024, 9, 2);
 schedule::Lesson lesson(const QString& prkn, const QString& zad)
 {
     schedule::Lesson l;
-    l.prkn = prkn;
-    l.zad = zad;
+    l.shortSubject = prkn;
+    l.task = zad;
     return l;
 }
 

@@ -39,7 +39,7 @@ private:
     {
         QList<qint64> out;
         for (const Addressee& a : list)
-            out << a.ssil;
+            out << a.pupilKey;
         return out;
     }
 
@@ -104,9 +104,9 @@ void MessagesTest::storesOneRowPerAddressee()
     QSqlQuery q = db->run("SELECT Ssil, Klass, Scho, Data, Mess, Otp FROM Mess ORDER BY Schet");
     for (const Addressee& a : *all) {
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toLongLong(), a.ssil);
+        QCOMPARE(q.value(0).toLongLong(), a.pupilKey);
         QCOMPARE(q.value(1).toString(), a.klass);
-        QCOMPARE(q.value(2).toString(), a.scho);
+        QCOMPARE(q.value(2).toString(), a.school);
         QCOMPARE(db::Dialect::readDate(q.value(3)), QDate(2011, 3, 3));
         QCOMPARE(q.value(4).toString(), text);
         QCOMPARE(q.value(5).toBool(), false);
@@ -135,7 +135,7 @@ void MessagesTest::removesSameTextWithQuotes()
     const auto changed =
         messages::loadMessages(*db, pupil["a1"], QDate(2011, 3, 6), QDate(2011, 3, 6));
     QCOMPARE(changed->size(), 1);
-    QCOMPARE(changed->front().mess, QStringLiteral("Изменено"));
+    QCOMPARE(changed->front().text, QStringLiteral("Изменено"));
 }
 
 void MessagesTest::counters_data()
@@ -209,10 +209,10 @@ void MessagesTest::outgoingTextEdit()
     QVERIFY2(sms::replaceOutgoingText(*db, key, text, 5, &error), qPrintable(error));
     const auto row = sms::loadOutgoingRow(*db, key, &error);
     QVERIFY2(row, qPrintable(error));
-    QCOMPARE(row->mess, text);
-    QCOMPARE(row->pass, text.left(255));
-    QCOMPARE(row->col, 5);
-    QVERIFY(row->tr);
+    QCOMPARE(row->text, text);
+    QCOMPARE(row->shownText, text.left(255));
+    QCOMPARE(row->smsParts, 5);
+    QVERIFY(row->transliterated);
     QVERIFY(!sms::loadOutgoingRow(*db, key + 1));
 
     // Counted as composition counts: 70 characters a part, 160 when transliterated.

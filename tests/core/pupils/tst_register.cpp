@@ -131,25 +131,25 @@ void RegisterTest::searches()
 void RegisterTest::addEditAndLoadKeepTextsAsTyped()
 {
     PupilRecord r;
-    r.scho = "Школа 3";
+    r.school = "Школа 3";
     r.klass = "Нет такого";
-    r.fam = " Д'Артаньян ";
-    r.ima = "Шарль";
+    r.surname = " Д'Артаньян ";
+    r.firstName = "Шарль";
     r.email = "not an address";
     r.operatorName = "Модем";
-    r.tarif = "Третий";
+    r.tariff = "Третий";
     QString error;
     const qint64 key = addPupil(*m_db, r, &error);
     QVERIFY2(key > 0, qPrintable(error));
     auto loaded = loadPupil(*m_db, key);
     QVERIFY(loaded);
-    QCOMPARE(loaded->fam, QStringLiteral(" Д'Артаньян "));
+    QCOMPARE(loaded->surname, QStringLiteral(" Д'Артаньян "));
     QCOMPARE(loaded->klass, QStringLiteral("Нет такого"));
-    QCOMPARE(loaded->otch, QString());
+    QCOMPARE(loaded->patronymic, QString());
     loaded->email.clear();
-    loaded->fam = "Атос";
+    loaded->surname = "Атос";
     QVERIFY(updatePupil(*m_db, key, *loaded, &error));
-    QCOMPARE(loadPupil(*m_db, key)->fam, QStringLiteral("Атос"));
+    QCOMPARE(loadPupil(*m_db, key)->surname, QStringLiteral("Атос"));
     QCOMPARE(loadPupil(*m_db, key)->email, QString());
     QVERIFY(!loadPupil(*m_db, key + 1000));
 }

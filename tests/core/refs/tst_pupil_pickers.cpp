@@ -58,7 +58,7 @@ void PupilPickersTest::filters()
     const auto surnames = [](const std::vector<refs::PupilPick>& list) {
         QStringList out;
         for (const refs::PupilPick& p : list)
-            out << p.fam;
+            out << p.surname;
         return out;
     };
     QString error;

@@ -18,7 +18,7 @@ QStringList lessons(const db::Database& db, const Day& day)
     QStringList out;
     const auto loaded = schedule::loadDay(db, day);
     for (const schedule::Lesson& l : loaded.value_or(QList<schedule::Lesson>{}))
-        out << QStringLiteral("%1 %2").arg(l.por).arg(l.predmet);
+        out << QStringLiteral("%1 %2").arg(l.number).arg(l.subject);
     return out;
 }
 
@@ -26,14 +26,15 @@ void addDay(const db::Database& db, const Day& day, const QStringList& subjects)
 {
     db::RowWriter w(db, "Ras", {"klass", "Scho", "dn", "por", "predmet", "prkn"});
     for (int i = 0; i < subjects.size(); ++i)
-        QVERIFY(w.append({day.klass, day.scho, day.dn, i + 1, subjects[i], subjects[i].left(3)}));
+        QVERIFY(w.append(
+            {day.klass, day.school, day.weekday, i + 1, subjects[i], subjects[i].left(3)}));
 }
 
 qint64 keyOf(const db::Database& db, const Day& day, int por)
 {
     const auto loaded = schedule::loadDay(db, day);
     for (const schedule::Lesson& l : loaded.value_or(QList<schedule::Lesson>{}))
-        if (l.por == por)
+        if (l.number == por)
             return l.key;
     return 0;
 }
@@ -82,12 +83,12 @@ void LessonsTest::insertBeforeShiftsTheRest()
     QVERIFY2(schedule::insertLesson(*db, k5A, 2, {"История", "Ист"}, &error), qPrintable(error));
     QCOMPARE(lessons(*db, k5A),
              QStringList({"1 Математика", "2 История", "3 Русский язык", "4 Физика"}));
-    QCOMPARE(schedule::loadDay(*db, k5A)->at(1).prkn, "Ист");
+    QCOMPARE(schedule::loadDay(*db, k5A)->at(1).shortSubject, "Ист");
 }
 
 void LessonsTest::appendOnEmptyDayIsLessonOne()
 {
-    const Day saturday{k5A.klass, k5A.scho, 6};
+    const Day saturday{k5A.klass, k5A.school, 6};
     QVERIFY(schedule::appendLesson(*db, saturday, {"Химия", "Хим"}));
     QCOMPARE(lessons(*db, saturday), QStringList({"1 Химия"}));
     QVERIFY(schedule::appendLesson(*db, saturday, {"Физика", "Физ"}));
@@ -131,7 +132,7 @@ void LessonsTest::swap()
 
 void LessonsTest::sameClassInTwoSchoolsHasTwoTimetables()
 {
-    const Day other{k5A.klass, QStringLiteral("Школа 2"), k5A.dn};
+    const Day other{k5A.klass, QStringLiteral("Школа 2"), k5A.weekday};
     addDay(*db, k5A, {"Математика", "Русский язык", "Физика"});
     addDay(*db, other, {"Пение", "Труд"});
 
@@ -148,7 +149,7 @@ void LessonsTest::sameClassInTwoSchoolsHasTwoTimetables()
 void LessonsTest::namesMatchIgnoringCase()
 {
     addDay(*db, k5A, {"Математика"});
-    const Day lower{QStringLiteral("5а"), k5A.scho.toLower(), k5A.dn};
+    const Day lower{QStringLiteral("5а"), k5A.school.toLower(), k5A.weekday};
     QCOMPARE(lessons(*db, lower), QStringList({"1 Математика"}));
     QVERIFY(schedule::appendLesson(*db, lower, {"Физика", "Физ"}));
     QCOMPARE(lessons(*db, k5A), QStringList({"1 Математика", "2 Физика"}));
@@ -159,7 +160,7 @@ void LessonsTest::teacherSetAndCleared()
     addDay(*db, k5A, {"Математика", "Физика"});
     const qint64 key = keyOf(*db, k5A, 2);
     QVERIFY(schedule::setTeacher(*db, key, "Иванова И. И."));
-    QCOMPARE(schedule::loadDay(*db, k5A)->at(1).vosp, "Иванова И. И.");
+    QCOMPARE(schedule::loadDay(*db, k5A)->at(1).teacher, "Иванова И. И.");
     QVERIFY(schedule::setTeacher(*db, key, QString()));
     // Cleared to the empty text, not to a missing value.
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM Ras WHERE vosp = ''")->toInt(), 1);
@@ -174,7 +175,7 @@ void LessonsTest::tasksTypedAndCleared()
     const auto day = schedule::loadDay(*db, k5A).value();
     QVERIFY(schedule::setTask(*db, day[0].key, "№ 5"));
     QVERIFY(schedule::setTask(*db, day[1].key, "§ 3"));
-    QCOMPARE(schedule::loadDay(*db, k5A)->at(1).zad, "§ 3");
+    QCOMPARE(schedule::loadDay(*db, k5A)->at(1).task, "§ 3");
     QVERIFY(schedule::clearTasks(*db, {day[0].key, day[1].key}));
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM Ras WHERE zad = ''")->toInt(), 2);
 }

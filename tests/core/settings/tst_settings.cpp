@@ -186,14 +186,14 @@ void SettingsTest::readerDependentDefaults()
 {
     QTemporaryDir dir;
     const Settings s(dir.path());
-    QCOMPARE(s.oplSchit(SchitReader::PaymentEntry), QStringLiteral("1"));
-    QCOMPARE(s.oplSchit(SchitReader::PaymentSettings), QStringLiteral("0"));
+    QCOMPARE(s.paymentAccountText(SchitReader::PaymentEntry), QStringLiteral("1"));
+    QCOMPARE(s.paymentAccountText(SchitReader::PaymentSettings), QStringLiteral("0"));
     QCOMPARE(s.zipEmail(ZipEmailReader::MailboxWindow), QString());
     QCOMPARE(s.zipEmail(ZipEmailReader::Backup),
              QStringLiteral("Не введён (вводится в /Настройка/ - /E-mail/)"));
     QVERIFY(s.setValue("Opl", "Schit", "0"));
     QVERIFY(s.setValue("Email", "ZipEmail", "dir@school.ru"));
-    QCOMPARE(s.oplSchit(SchitReader::PaymentEntry), QStringLiteral("0"));
+    QCOMPARE(s.paymentAccountText(SchitReader::PaymentEntry), QStringLiteral("0"));
     QCOMPARE(s.zipEmail(ZipEmailReader::Backup), QStringLiteral("dir@school.ru"));
 }
 

@@ -17,19 +17,19 @@ namespace tavrel::test {
 // A null QString is stored as NULL.
 struct NewPupil
 {
-    QString scho = QStringLiteral("Школа №5");
+    QString school = QStringLiteral("Школа №5");
     QString klass = QStringLiteral("9А");
-    QString fam = QStringLiteral("Иванов");
-    QString ima = QStringLiteral("Петр");
-    QString otch = QStringLiteral("Сергеевич");
-    QString nomer = QStringLiteral("79001234567");
-    QString nomer2;
-    QString nomer3;
+    QString surname = QStringLiteral("Иванов");
+    QString firstName = QStringLiteral("Петр");
+    QString patronymic = QStringLiteral("Сергеевич");
+    QString phone = QStringLiteral("79001234567");
+    QString phone2;
+    QString phone3;
     QString email;
-    QString tarif = QStringLiteral("Третий");
-    QString pass;
-    QString summa = QStringLiteral("100");
-    QDate po = QDate(2099, 12, 31);
+    QString tariff = QStringLiteral("Третий");
+    QString personalId;
+    QString balance = QStringLiteral("100");
+    QDate paidUntil = QDate(2099, 12, 31);
 };
 
 class SchoolRecords
@@ -50,8 +50,9 @@ public:
         return insert("Ucheniki",
                       "Scho, Klass, Fam, Ima, Otch, Nomer, Nomer2, Nomer3, Email, Tarif, Pass, "
                       "summa, po",
-                      {p.scho, p.klass, p.fam, p.ima, p.otch, p.nomer, p.nomer2, p.nomer3, p.email,
-                       p.tarif, p.pass, p.summa, m_db.date(p.po)});
+                      {p.school, p.klass, p.surname, p.firstName, p.patronymic, p.phone, p.phone2,
+                       p.phone3, p.email, p.tariff, p.personalId, p.balance,
+                       m_db.date(p.paidUntil)});
     }
     qint64 grade(qint64 pupil, const QDate& day, const QString& subject, const QString& grade,
                  const QString& note = QString(), bool sent = false) const
@@ -108,8 +109,9 @@ inline sms::MessageFormat exampleFormat()
 {
     using sms::Flag;
     sms::MessageFormat f;
-    f.zag = QStringLiteral("Школа №5");
-    for (Flag on : {Flag::Klass, Flag::Fam, Flag::Ima, Flag::God, Flag::DataMess})
+    f.header = QStringLiteral("Школа №5");
+    for (Flag on :
+         {Flag::ClassName, Flag::Surname, Flag::FirstName, Flag::WithYear, Flag::MessageDates})
         f.set(on, true);
     return f;
 }

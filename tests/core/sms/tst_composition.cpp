@@ -34,7 +34,7 @@ sms::CompositionResult compose(Store& s, const QDate& today = kFriday, const sms
                                const sms::ProgressCallback& progress = {})
 {
     const sms::CompositionRequest request{{kMonday, kMonday.addDays(6), true}, scope, today};
-    return sms::Obnov(*s.db, s.settings, request, progress);
+    return sms::composeReports(*s.db, s.settings, request, progress);
 }
 
 // Each row of the outgoing list as "tel|col|tr|mess".
@@ -44,8 +44,8 @@ QStringList outbox(const Store& s)
     const QList<sms::OutgoingRow> rows = sms::loadOutbox(*s.db).value();
     for (const sms::OutgoingRow& r : rows)
         out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(r.tel, r.col ? QString::number(*r.col) : QString(), r.tr ? "1" : "0",
-                        r.mess);
+                   .arg(r.address, r.smsParts ? QString::number(*r.smsParts) : QString(),
+                        r.transliterated ? "1" : "0", r.text);
     return out;
 }
 
@@ -55,7 +55,7 @@ sms::MessageFormat changed(sms::MessageFormat f, const QStringList& changes)
     for (const QString& c : changes) {
         const bool on = c.startsWith(u'+');
         if (c.mid(1) == u"trans")
-            f.trans = on;
+            f.transliterate = on;
         for (int i = 0; i < sms::kFlagCount; ++i)
             if (sms::flagColumn(Flag(i)) == c.mid(1))
                 f.flags[i] = on;
@@ -116,13 +116,13 @@ void CompositionTest::workedExample()
     QCOMPARE(result.smsTotal, 2);
     const QList<sms::OutgoingRow> rows = sms::loadOutbox(*s.db).value();
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].mess, test::kExampleReport);
-    QCOMPARE(rows[0].pass, test::kExampleReport);
-    QCOMPARE(rows[0].tel, kNumber);
-    QCOMPARE(rows[0].col, 2);
-    QCOMPARE(rows[0].tr, false);
-    QCOMPARE(rows[0].otp, QString(""));
-    QCOMPARE(QStringList({rows[0].klass, rows[0].fam, rows[0].ima}),
+    QCOMPARE(rows[0].text, test::kExampleReport);
+    QCOMPARE(rows[0].shownText, test::kExampleReport);
+    QCOMPARE(rows[0].address, kNumber);
+    QCOMPARE(rows[0].smsParts, 2);
+    QCOMPARE(rows[0].transliterated, false);
+    QCOMPARE(rows[0].sentMark, QString(""));
+    QCOMPARE(QStringList({rows[0].klass, rows[0].surname, rows[0].firstName}),
              QStringList({"9А", "Иванов", "Петр"}));
 }
 
@@ -254,7 +254,7 @@ void CompositionTest::tariffDecidesTheBlocks()
     QVERIFY(sms::saveFormat(*s.db, test::exampleFormat()));
     SchoolRecords school(*s.db);
     NewPupil p;
-    p.tarif = tariff;
+    p.tariff = tariff;
     if (onlyGrades)
         school.grade(school.pupil(p), QDate(2010, 5, 12), "Алгебра", "5");
     else
@@ -337,12 +337,12 @@ void CompositionTest::paymentReminders()
     QVERIFY(sms::saveFormat(*s.db, {}));
     SchoolRecords school(*s.db);
     NewPupil p;
-    p.po = kFriday.addDays(paidFor);
-    p.pass = "1007";
+    p.paidUntil = kFriday.addDays(paidFor);
+    p.personalId = "1007";
     school.message(school.pupil(p), kMonday, "Собрание");
     QVERIFY(compose(s).ok);
     QFETCH(QString, text);
-    QCOMPARE(sms::loadOutbox(*s.db).value().value(0).mess, text);
+    QCOMPARE(sms::loadOutbox(*s.db).value().value(0).text, text);
 }
 
 void CompositionTest::paidUntil_data()
@@ -362,7 +362,7 @@ void CompositionTest::paidUntil()
     s.switchOn({"tel"});
     SchoolRecords school(*s.db);
     NewPupil p;
-    p.po = po;
+    p.paidUntil = po;
     school.message(school.pupil(p), kMonday, "Собрание");
     const sms::CompositionResult result = compose(s);
     QVERIFY2(result.ok, qPrintable(result.error));
@@ -408,8 +408,8 @@ void CompositionTest::scope()
     QList<qint64> keys;
     for (int i = 0; i < 3; ++i) {
         NewPupil p;
-        p.fam = names[i];
-        p.nomer = QString::number(79001 + i);
+        p.surname = names[i];
+        p.phone = QString::number(79001 + i);
         keys << records.pupil(p);
         records.setPlace(places[i].first, places[i].second);
         records.message(keys[i], kMonday, "Собрание");
@@ -426,8 +426,8 @@ void CompositionTest::scope()
     QStringList got;
     const QList<sms::OutgoingRow> rows = sms::loadOutbox(*s.db).value();
     for (const sms::OutgoingRow& r : rows) {
-        got << r.fam;
-        QCOMPARE(r.mess, r.fam == u"Борисов" ? "Собрание;Экскурсия" : "Собрание");
+        got << r.surname;
+        QCOMPARE(r.text, r.surname == u"Борисов" ? "Собрание;Экскурсия" : "Собрание");
     }
     QCOMPARE(got, surnames);
 }
@@ -438,7 +438,7 @@ void CompositionTest::ordersOfGroupsMessagesAndHomework()
     OPEN_STORE(s);
     s.switchOn({"tel"});
     sms::MessageFormat format;
-    format.set(Flag::God, true);
+    format.set(Flag::WithYear, true);
     QVERIFY(sms::saveFormat(*s.db, format));
     SchoolRecords school(*s.db);
     const qint64 key = school.pupil();
@@ -464,9 +464,9 @@ void CompositionTest::sharedNumberAddsTheFirstName()
     OPEN_STORE(s);
     s.switchOn({"tel"});
     sms::MessageFormat format;
-    format.zag = "Школа";
-    format.set(Flag::Klass, true);
-    format.set(Flag::God, true);
+    format.header = "Школа";
+    format.set(Flag::ClassName, true);
+    format.set(Flag::WithYear, true);
     QVERIFY(sms::saveFormat(*s.db, format));
     SchoolRecords school(*s.db);
     // The sister's own tariff gives no grades, yet she shares her brother's number and tariff.
@@ -476,10 +476,10 @@ void CompositionTest::sharedNumberAddsTheFirstName()
         {"Борисов", "Олег", "79002", "Первый"}};
     for (const auto& [fam, ima, nomer, tarif] : pupils) {
         NewPupil p;
-        p.fam = fam;
-        p.ima = ima;
-        p.nomer = nomer;
-        p.tarif = tarif;
+        p.surname = fam;
+        p.firstName = ima;
+        p.phone = nomer;
+        p.tariff = tarif;
         const qint64 key = school.pupil(p);
         school.grade(key, kMonday, "Алгебра", "5");
         school.message(key, kMonday, "Собрание");
@@ -506,7 +506,7 @@ void CompositionTest::homeworkForTomorrow()
     OPEN_STORE(s);
     s.switchOn({"tel", "dzt"});
     sms::MessageFormat format;
-    format.set(Flag::God, true);
+    format.set(Flag::WithYear, true);
     QVERIFY(sms::saveFormat(*s.db, format));
     SchoolRecords school(*s.db);
     school.lesson("школа №5", "9а", 7, "Алгебра");
@@ -551,7 +551,7 @@ void CompositionTest::balanceLine()
     s.settings.setValue("Opl", "os", price);
     SchoolRecords school(*s.db);
     NewPupil p;
-    p.summa = summa;
+    p.balance = summa;
     school.message(school.pupil(p), kMonday, "Собрание");
     QVERIFY(compose(s).ok);
     QFETCH(QString, text);
@@ -566,9 +566,9 @@ void CompositionTest::everyAddress()
     s.settings.setValue("Opl", "os", "2");
     SchoolRecords school(*s.db);
     NewPupil p;
-    p.nomer = QString(); // rows to the main number are made even without one
-    p.nomer2 = "79002";
-    p.nomer3 = "";
+    p.phone = QString(); // rows to the main number are made even without one
+    p.phone2 = "79002";
+    p.phone3 = "";
     p.email = kMail;
     school.message(school.pupil(p), kMonday, "Собрание");
     QVERIFY(compose(s).ok);
@@ -597,16 +597,16 @@ void CompositionTest::longTextsAreCutForTheList()
     OPEN_STORE(s);
     s.switchOn(switches);
     sms::MessageFormat format;
-    format.set(Flag::God, true);
+    format.set(Flag::WithYear, true);
     QVERIFY(sms::saveFormat(*s.db, format));
     SchoolRecords school(*s.db);
     school.homework(school.pupil(), kMonday, "Физика", repeated("ж", length));
     const sms::CompositionResult result = compose(s);
     QVERIFY2(result.ok, qPrintable(result.error));
     const sms::OutgoingRow row = sms::loadOutbox(*s.db).value().value(0);
-    QVERIFY(row.mess.endsWith(repeated("ж", length)));
-    QCOMPARE(row.pass.size(), 255);
-    QVERIFY(row.pass.startsWith(shownStart));
+    QVERIFY(row.text.endsWith(repeated("ж", length)));
+    QCOMPARE(row.shownText.size(), 255);
+    QVERIFY(row.shownText.startsWith(shownStart));
 }
 
 void CompositionTest::failedOrStoppedRunKeepsThePreviousList()
@@ -615,7 +615,7 @@ void CompositionTest::failedOrStoppedRunKeepsThePreviousList()
     OPEN_STORE(s);
     s.switchOn({"tel"});
     sms::OutgoingRow old;
-    old.mess = "Прежний список";
+    old.text = "Прежний список";
     QVERIFY(sms::replaceOutbox(*s.db, {old}));
     SchoolRecords school(*s.db);
     const qint64 key = school.pupil();

@@ -48,12 +48,12 @@ sms::OutgoingRow row(const QString& tel, std::optional<int> col = 2)
 {
     sms::OutgoingRow r;
     r.klass = QStringLiteral("9А");
-    r.fam = QStringLiteral("Иванов");
-    r.ima = QStringLiteral("Петр");
-    r.tel = tel;
-    r.mess = QStringLiteral("Текст");
-    r.pass = r.mess;
-    r.col = col;
+    r.surname = QStringLiteral("Иванов");
+    r.firstName = QStringLiteral("Петр");
+    r.address = tel;
+    r.text = QStringLiteral("Текст");
+    r.shownText = r.text;
+    r.smsParts = col;
     return r;
 }
 
@@ -110,7 +110,7 @@ private:
         QStringList out;
         const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
         for (const sms::OutgoingRow& r : *rows)
-            out << r.otp;
+            out << r.sentMark;
         return out;
     }
     sms::DeliveryRequest request(const QList<sms::OutgoingRow>& rows, sms::Period period = kWeek)
@@ -138,7 +138,7 @@ void DeliveryTest::init()
     test::exampleSettings(*m_settings);
     test::SchoolRecords school(*m_db);
     test::NewPupil p;
-    p.nomer2 = QStringLiteral("79007654321");
+    p.phone2 = QStringLiteral("79007654321");
     m_pupil = school.pupil(p);
     school.grade(m_pupil, kWednesday, QStringLiteral("Алгебра"), QStringLiteral("5"));
     school.message(m_pupil, kWednesday, QStringLiteral("Собрание"));
@@ -255,7 +255,7 @@ void DeliveryTest::selectedRowsOnlyAndSentRowsSkipped()
     ScriptedChannel modem;
     sms::DeliveryRequest r =
         request(writeOutbox({row("79001234567"), row("79007654321"), row("79001111111")}));
-    r.rows[2].otp = sms::kSentMark;
+    r.rows[2].sentMark = sms::kSentMark;
     r.selectedOnly = true;
     r.selection = {2, 1};
     QList<int> totals;

@@ -80,12 +80,12 @@ void HomeworkRequestTest::pupilByNumber()
          {std::pair{"Иванов", "+70001112233"}, std::pair{"Петров", "89005556677"},
           std::pair{"Сидоров", "79005556677"}}) {
         test::NewPupil p;
-        p.fam = QString::fromUtf8(fam);
-        p.nomer = QString::fromUtf8(nomer);
-        keys.insert(p.fam, school.pupil(p));
+        p.surname = QString::fromUtf8(fam);
+        p.phone = QString::fromUtf8(nomer);
+        keys.insert(p.surname, school.pupil(p));
     }
     QString error;
-    QCOMPARE(sms::GetSsil(*db, number, &error), keys.value(pupil));
+    QCOMPARE(sms::pupilByPhone(*db, number, &error), keys.value(pupil));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -109,12 +109,12 @@ void HomeworkRequestTest::answerHoldsTheDaysHomework()
     std::unique_ptr<db::Database> db;
     TAVREL_OPEN_TEST_STORE(store, db);
     sms::MessageFormat format;
-    format.set(sms::Flag::God, god);
-    format.set(sms::Flag::KrDat, krDat);
+    format.set(sms::Flag::WithYear, god);
+    format.set(sms::Flag::ShortDates, krDat);
     QVERIFY(sms::saveFormat(*db, format));
     test::SchoolRecords school(*db);
     test::NewPupil parent;
-    parent.nomer = QStringLiteral("+70001112233");
+    parent.phone = QStringLiteral("+70001112233");
     const qint64 key = school.pupil(parent);
     school.homework(key, kToday, QStringLiteral("Алгебра"), QStringLiteral("№125"));
     school.homework(key, kToday, QStringLiteral("История"), QString()); // no text: left out
@@ -122,7 +122,7 @@ void HomeworkRequestTest::answerHoldsTheDaysHomework()
     school.homework(key, kToday.addDays(1), QStringLiteral("Химия"), QStringLiteral("не сегодня"));
 
     QString error;
-    QCOMPARE(sms::OtpravDZ(*db, QStringLiteral("80001112233"), kToday, &error), answer);
+    QCOMPARE(sms::homeworkAnswer(*db, QStringLiteral("80001112233"), kToday, &error), answer);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -133,12 +133,14 @@ void HomeworkRequestTest::noAnswerWithoutHomework()
     TAVREL_OPEN_TEST_STORE(store, db);
     test::SchoolRecords school(*db);
     test::NewPupil parent;
-    parent.nomer = QStringLiteral("+70001112233");
+    parent.phone = QStringLiteral("+70001112233");
     const qint64 key = school.pupil(parent);
     school.homework(key, kToday.addDays(-1), QStringLiteral("Алгебра"), QStringLiteral("№1"));
     QString error;
-    QCOMPARE(sms::OtpravDZ(*db, QStringLiteral("+70001112233"), kToday, &error), std::nullopt);
-    QCOMPARE(sms::OtpravDZ(*db, QStringLiteral("+70009999999"), kToday, &error), std::nullopt);
+    QCOMPARE(sms::homeworkAnswer(*db, QStringLiteral("+70001112233"), kToday, &error),
+             std::nullopt);
+    QCOMPARE(sms::homeworkAnswer(*db, QStringLiteral("+70009999999"), kToday, &error),
+             std::nullopt);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 

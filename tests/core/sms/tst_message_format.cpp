@@ -29,10 +29,10 @@ void MessageFormatTest::switchesAreOnOnlyWhenOne()
     ini.write("[otp]\r\nemail=1\r\ndz=1\r\ntel=yes\r\nost=0\r\n");
     ini.close();
     const sms::SendSwitches read = sms::readSwitches(s);
-    QVERIFY(read.on(Switch::Email));
-    QVERIFY(read.on(Switch::DZ));
-    QVERIFY(!read.on(Switch::tel));
-    QVERIFY(!read.on(Switch::ost));
+    QVERIFY(read.on(Switch::ToEmail));
+    QVERIFY(read.on(Switch::HomeworkSeparate));
+    QVERIFY(!read.on(Switch::ToPhone));
+    QVERIFY(!read.on(Switch::ShowBalance));
 }
 
 void MessageFormatTest::switchesAreWrittenInTheirOrder()
@@ -40,8 +40,8 @@ void MessageFormatTest::switchesAreWrittenInTheirOrder()
     QTemporaryDir dir;
     const settings::Settings s(dir.path());
     sms::SendSwitches chosen;
-    chosen.set(Switch::tel, true);
-    chosen.set(Switch::dzn, true);
+    chosen.set(Switch::ToPhone, true);
+    chosen.set(Switch::HomeworkFirst, true);
     QVERIFY(sms::writeSwitches(s, chosen));
 
     QFile ini(s.filePath());
@@ -62,35 +62,35 @@ void MessageFormatTest::formatRowIsMadeOnceAndKeepsWhatWasSaved()
 
     // Never saved: nothing is held, which composition reads as everything off.
     const sms::StoredFormat empty = sms::loadFormat(*db).value();
-    QVERIFY(!empty.zag && !empty.trans);
+    QVERIFY(!empty.header && !empty.transliterate);
     QVERIFY(std::none_of(empty.flags.begin(), empty.flags.end(),
                          [](const std::optional<bool>& f) { return f.has_value(); }));
     QCOMPARE(empty.effective().flags, sms::MessageFormat().flags);
-    QCOMPARE(empty.effective().zag, QString(""));
+    QCOMPARE(empty.effective().header, QString(""));
 
     sms::MessageFormat f;
-    f.zag = "   "; // blanks are a header like any other
-    f.set(Flag::DatBas, true);
-    f.set(Flag::OtdS, true);
-    f.trans = true;
+    f.header = "   "; // blanks are a header like any other
+    f.set(Flag::PeriodFirst, true);
+    f.set(Flag::MessagesSeparate, true);
+    f.transliterate = true;
     QVERIFY(sms::saveFormat(*db, f));
     const qint64 key = db->scalar("SELECT Schet FROM ForSms").value().toLongLong();
-    f.set(Flag::OtdS, false);
-    f.set(Flag::Ima1, true);
+    f.set(Flag::MessagesSeparate, false);
+    f.set(Flag::FirstNameInitial, true);
     QVERIFY(sms::saveFormat(*db, f));
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM ForSms").value().toInt(), 1);
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM email").value().toInt(), 1);
     QCOMPARE(db->scalar("SELECT Schet FROM ForSms").value().toLongLong(), key);
 
     sms::StoredFormat stored = sms::loadFormat(*db).value();
-    QCOMPARE(stored.effective().zag, f.zag);
+    QCOMPARE(stored.effective().header, f.header);
     QCOMPARE(stored.effective().flags, f.flags);
-    QCOMPARE(stored.trans, true);
+    QCOMPARE(stored.transliterate, true);
 
     QVERIFY(db->run("UPDATE ForSms SET Zag = NULL").isActive());
     stored = sms::loadFormat(*db).value();
-    QVERIFY(!stored.zag);
-    QCOMPARE(stored.flags[int(Flag::Ima1)], true);
+    QVERIFY(!stored.header);
+    QCOMPARE(stored.flags[int(Flag::FirstNameInitial)], true);
 }
 
 QTEST_GUILESS_MAIN(MessageFormatTest)

@@ -34,7 +34,7 @@ void TransliterationTest::letters_data()
 void TransliterationTest::letters()
 {
     QFETCH(QString, text);
-    QTEST(tavrel::sms::TranslitRus2Lat(text), "latin");
+    QTEST(tavrel::sms::transliterate(text), "latin");
 }
 
 QTEST_APPLESS_MAIN(TransliterationTest)

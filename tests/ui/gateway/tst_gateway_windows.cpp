@@ -26,20 +26,20 @@ void GatewayWindowsTest::accountWindowKeepsPasswordInStore()
     f.open();
     f.ctx->settings.setValue("Soap", "log", "school");
     f.ctx->settings.setValue("Soap", "pas", "from-old-file");
-    ui::TForm41 w(*f.ctx);
+    ui::GatewayAccountWindow w(*f.ctx);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Настройка аккаунта шлюза"));
     w.show();
-    QCOMPARE(w.field(ui::TForm41::Login)->text(), QStringLiteral("school"));
-    QCOMPARE(w.field(ui::TForm41::Password)->text(), QStringLiteral("from-old-file"));
-    QCOMPARE(w.field(ui::TForm41::Password)->echoMode(), QLineEdit::Password);
+    QCOMPARE(w.field(ui::GatewayAccountWindow::Login)->text(), QStringLiteral("school"));
+    QCOMPARE(w.field(ui::GatewayAccountWindow::Password)->text(), QStringLiteral("from-old-file"));
+    QCOMPARE(w.field(ui::GatewayAccountWindow::Password)->echoMode(), QLineEdit::Password);
 
-    w.field(ui::TForm41::Login)->setText("changed");
+    w.field(ui::GatewayAccountWindow::Login)->setText("changed");
     w.reject();
     QCOMPARE(f.ctx->settings.value("Soap", "log"), QStringLiteral("school"));
 
     w.show();
-    w.field(ui::TForm41::Password)->setText("новый");
-    w.field(ui::TForm41::Sender)->setText("Школа 5");
+    w.field(ui::GatewayAccountWindow::Password)->setText("новый");
+    w.field(ui::GatewayAccountWindow::Sender)->setText("Школа 5");
     w.accept();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(f.ctx->settings.value("Soap", "adr"), QStringLiteral("Школа 5"));
@@ -57,8 +57,8 @@ void GatewayWindowsTest::gatewayButtonShowsBalance()
                        {"--record", dir.filePath("requests.jsonl"), "--balance", "42.10"}));
     f.ctx->settings.setValue(
         "Soap", "url", QStringLiteral("http://127.0.0.1:%1/SmsService.asmx").arg(stub.port()));
-    ui::TForm1 w(*f.ctx);
-    QAction* button = w.action("ToolButton14");
+    ui::MainWindow w(*f.ctx);
+    QAction* button = w.action("gatewayButton");
 
     button->trigger();
     QVERIFY(button->isChecked());

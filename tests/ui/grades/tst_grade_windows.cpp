@@ -23,7 +23,7 @@
 #include <QTimer>
 
 using namespace tavrel;
-using ui::TForm11;
+using ui::GradeDialog;
 
 namespace {
 
@@ -69,10 +69,10 @@ private:
         return f->db->run(
             "SELECT Ocenka, Prim, Predmet, Data, Klass, Scho FROM Base ORDER BY Schet");
     }
-    TForm11& dialog() const { return main->grades().dialog(); }
+    GradeDialog& dialog() const { return main->grades().dialog(); }
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::TForm1> main;
+    std::unique_ptr<ui::MainWindow> main;
     qint64 m_key = 0;
 };
 
@@ -85,7 +85,7 @@ void GradeWindowsTest::init()
     m_key = pupils.lastKey();
     db::RowWriter subjects(*f->db, "Predmets", {"Predmet", "KratNaz"});
     subjects.append({"Алгебра", "Алг"});
-    main = std::make_unique<ui::TForm1>(*f->ctx);
+    main = std::make_unique<ui::MainWindow>(*f->ctx);
 }
 
 void GradeWindowsTest::cleanup()
@@ -96,11 +96,11 @@ void GradeWindowsTest::cleanup()
 
 void GradeWindowsTest::dialogNeedsPupilAndSubject()
 {
-    dialog().prepare(TForm11::Mode::Register, pupil(), QString(), QDate(2010, 9, 15));
+    dialog().prepare(GradeDialog::Mode::Register, pupil(), QString(), QDate(2010, 9, 15));
     QCOMPARE(dialog().pupilLabel()->text(), QStringLiteral("Иванов Петр "));
     QCOMPARE(dialog().subjectLabel()->text(), QStringLiteral("-"));
     dialog().setResult(0);
-    dialog().SaveOtch();
+    dialog().saveGrade();
     QCOMPARE(f->asker.messages, QStringList{"Что-то не ввели!"});
     QCOMPARE(dialog().result(), 0);
     QVERIFY(!grades().next());
@@ -109,7 +109,7 @@ void GradeWindowsTest::dialogNeedsPupilAndSubject()
     pressOkWhenShown(&main->references().subjects());
     dialog().pickSubject();
     QCOMPARE(dialog().subjectLabel()->text(), QStringLiteral("Алгебра"));
-    dialog().SaveOtch();
+    dialog().saveGrade();
     QCOMPARE(dialog().result(), int(QDialog::Accepted));
     QSqlQuery q = grades();
     QVERIFY(q.next());
@@ -150,8 +150,8 @@ void GradeWindowsTest::dialogComposesGrades()
     QFETCH(bool, noteOnly);
     QFETCH(QString, note);
     QFETCH(QString, stored);
-    TForm11& d = dialog();
-    d.prepare(TForm11::Mode::Journal, pupil("Иванович"), "Алгебра", QDate(2011, 3, 3));
+    GradeDialog& d = dialog();
+    d.prepare(GradeDialog::Mode::Journal, pupil("Иванович"), "Алгебра", QDate(2011, 3, 3));
     d.firstList()->setCurrentText(first);
     d.firstMinus()->setChecked(firstMinus);
     d.secondList()->setCurrentText(second);
@@ -159,7 +159,7 @@ void GradeWindowsTest::dialogComposesGrades()
     d.noteOnly()->setChecked(noteOnly);
     d.noteLabel()->setText(note);
     d.setResult(0);
-    d.SaveOtch();
+    d.saveGrade();
     QSqlQuery q = grades();
     if (stored.isNull()) {
         QCOMPARE(
@@ -183,16 +183,16 @@ void GradeWindowsTest::dialogComposesGrades()
 
 void GradeWindowsTest::dialogKeepsStateBetweenUses()
 {
-    TForm11& d = dialog();
-    d.prepare(TForm11::Mode::Journal, pupil("Иванович"), "Алгебра", QDate(2011, 3, 3));
+    GradeDialog& d = dialog();
+    d.prepare(GradeDialog::Mode::Journal, pupil("Иванович"), "Алгебра", QDate(2011, 3, 3));
     QCOMPARE(d.pupilLabel()->text(), QStringLiteral("Иванов Петр Иванович"));
     d.firstList()->setCurrentText("3");
     d.firstMinus()->setChecked(true);
     d.noteLabel()->setText("к/р");
-    d.SaveOtch();
+    d.saveGrade();
     // The register's next opening: its pupil, no subject, today; lists, boxes and note stay.
-    d.prepare(TForm11::Mode::Register, pupil(), QString(), QDate::currentDate());
-    QCOMPARE(d.mode(), TForm11::Mode::Register);
+    d.prepare(GradeDialog::Mode::Register, pupil(), QString(), QDate::currentDate());
+    QCOMPARE(d.mode(), GradeDialog::Mode::Register);
     QCOMPARE(d.subjectLabel()->text(), QStringLiteral("-"));
     QCOMPARE(d.dateEdit()->date(), QDate::currentDate());
     QCOMPARE(d.firstList()->currentText(), QStringLiteral("3"));
@@ -209,12 +209,12 @@ void GradeWindowsTest::viewListsTheWeekAndReloads()
     w.append({m_key, QDate(2010, 9, 13), "Monday", "2"});
     w.append({m_key, QDate(2010, 9, 19), "Sunday", "3"});
     w.append({m_key + 1, QDate(2010, 9, 14), "other pupil", "4"});
-    ui::TViewForm& v = main->grades().view();
+    ui::GradeView& v = main->grades().view();
     v.start(pupil(), QDate(2010, 9, 15)); // a Wednesday
     QCOMPARE(v.fromDate()->date(), QDate(2010, 9, 13));
     QCOMPARE(v.toDate()->date(), QDate(2010, 9, 19));
     QCOMPARE(v.rowCount(), 2);
-    QCOMPARE(v.valueAt(0, ui::TViewForm::Predmet).toString(), QStringLiteral("Monday"));
+    QCOMPARE(v.valueAt(0, ui::GradeView::Predmet).toString(), QStringLiteral("Monday"));
     QCOMPARE(v.statusText(), QStringLiteral(" Кол-во: 2"));
     QCOMPARE(v.grid()->model()->data(v.grid()->model()->index(0, 0)).toString(),
              QStringLiteral("13.09.2010"));
@@ -227,7 +227,7 @@ void GradeWindowsTest::viewFlagsEditsAndDeletes()
     db::RowWriter w(*f->db, "Base", {"Ssil", "Data", "Predmet", "Ocenka"});
     w.append({m_key, QDate(2010, 9, 13), "Алгебра", "2"});
     w.append({m_key, QDate(2010, 9, 14), "Физика", "3"});
-    ui::TViewForm& v = main->grades().view();
+    ui::GradeView& v = main->grades().view();
     v.resize(700, 400);
     v.show();
     v.start(pupil(), QDate(2010, 9, 15));
@@ -235,10 +235,10 @@ void GradeWindowsTest::viewFlagsEditsAndDeletes()
         return f->db->scalar("SELECT COUNT(*) FROM Base WHERE Otp = ?", {true})->toInt();
     };
     QTableView* grid = v.grid();
-    const QRect cell = grid->visualRect(grid->model()->index(1, ui::TViewForm::Otp));
+    const QRect cell = grid->visualRect(grid->model()->index(1, ui::GradeView::Otp));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(sent(), 1);
-    QCOMPARE(grid->model()->data(grid->model()->index(1, ui::TViewForm::Otp), Qt::CheckStateRole),
+    QCOMPARE(grid->model()->data(grid->model()->index(1, ui::GradeView::Otp), Qt::CheckStateRole),
              QVariant(Qt::Checked));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(sent(), 0);
@@ -249,10 +249,10 @@ void GradeWindowsTest::viewFlagsEditsAndDeletes()
 
     // In-place edits are stored; a grade that does not fit is refused and the cell keeps its value.
     QAbstractItemModel* m = grid->model();
-    QVERIFY(m->setData(m->index(0, ui::TViewForm::Ocenka), "4-"));
-    QVERIFY(!m->setData(m->index(0, ui::TViewForm::Ocenka), "5-/4-"));
+    QVERIFY(m->setData(m->index(0, ui::GradeView::Ocenka), "4-"));
+    QVERIFY(!m->setData(m->index(0, ui::GradeView::Ocenka), "5-/4-"));
     QCOMPARE(f->asker.messages.size(), 1);
-    QVERIFY(m->setData(m->index(0, ui::TViewForm::Data), QDate(2010, 9, 16)));
+    QVERIFY(m->setData(m->index(0, ui::GradeView::Data), QDate(2010, 9, 16)));
     QCOMPARE(f->db->scalar("SELECT Ocenka FROM Base WHERE Predmet = ?", {"Алгебра"})->toString(),
              QStringLiteral("4-"));
     QCOMPARE(db::Dialect::readDate(
@@ -274,7 +274,7 @@ void GradeWindowsTest::viewReportAndSheet()
 {
     db::RowWriter w(*f->db, "Base", {"Ssil", "Data", "Predmet", "Ocenka", "Prim", "Otp"});
     w.append({m_key, QDate(2010, 9, 13), "Алгебра", "5/4", "к/р", true});
-    ui::TViewForm& v = main->grades().view();
+    ui::GradeView& v = main->grades().view();
     v.start(pupil("Иванович"), QDate(2010, 9, 15));
     const ui::print::BandedReport r = v.report();
     QCOMPARE(r.titleLines, (QStringList{"Оценки ученика: Иванов Петр Иванович",
@@ -299,26 +299,26 @@ void GradeWindowsTest::viewReportAndSheet()
 
 void GradeWindowsTest::registerButtonsObeyRightsAndEmptyList()
 {
-    main->uch();
-    auto* reg = qobject_cast<ui::TForm4*>(main->findJournal("Form4")->widget());
-    reg->FormActivate();
+    main->openRegister();
+    auto* reg = qobject_cast<ui::RegisterWindow*>(main->findJournal("Form4")->widget());
+    reg->onActivated();
     for (const char* hint : {"Новая оценка", "Просмотр оценок"})
         QVERIFY(reg->action(QString::fromUtf8(hint))->isEnabled());
 
     // The grade view opens for the register's current pupil; closing it returns here.
-    ui::TViewForm& v = main->grades().view();
+    ui::GradeView& v = main->grades().view();
     QTimer::singleShot(0, &v, [&v] {
         QTRY_VERIFY(v.isVisible());
         v.action("Закрыть")->trigger();
     });
     reg->action("Просмотр оценок")->trigger();
-    QCOMPARE(v.pupil().ssil, m_key);
+    QCOMPARE(v.pupil().pupilKey, m_key);
     QCOMPARE(v.windowTitle(), QStringLiteral("Оценки - Иванов Петр "));
 
     // Without the right the button is off and the handler does nothing.
     f->ctx->signedInUser = "Учитель";
     f->db->run("INSERT INTO Prav (Login, gu7) VALUES ('Учитель', ?)", {true});
-    reg->FormActivate();
+    reg->onActivated();
     QVERIFY(!reg->action("Новая оценка")->isEnabled());
     QVERIFY(reg->action("Просмотр оценок")->isEnabled());
     reg->newGrade();
@@ -327,10 +327,10 @@ void GradeWindowsTest::registerButtonsObeyRightsAndEmptyList()
 
     // An empty list opens nothing.
     f->db->run("DELETE FROM Ucheniki");
-    reg->FormActivate();
+    reg->onActivated();
     v.start({}, QDate(2010, 9, 15));
     reg->viewGrades();
-    QCOMPARE(v.pupil().ssil, 0);
+    QCOMPARE(v.pupil().pupilKey, 0);
 }
 
 QTEST_MAIN(GradeWindowsTest)

@@ -58,8 +58,8 @@ void ModemWindowsTest::settingsWindowStoresOnOk()
     f.ctx->settings.setValue("ComPort", "Port", "/dev/ttyUSB0");
     f.ctx->settings.setValue("Modem", "Auto", "1");
     gsm::SerialModem modem;
-    ui::TForm24 window(*f.ctx, modem, nullptr);
-    window.FormActivate();
+    ui::ModemSettingsWindow window(*f.ctx, modem, nullptr);
+    window.onActivated();
     QCOMPARE(window.portLabel()->text(), QStringLiteral("/dev/ttyUSB0"));
     QVERIFY(window.autoConnectBox()->isChecked());
     QVERIFY(!window.modemOnlyBox()->isChecked());
@@ -87,8 +87,8 @@ void ModemWindowsTest::settingsWindowRefusesASpeedThatIsNoNumber()
     if (!f.open())
         return;
     gsm::SerialModem modem;
-    ui::TForm24 window(*f.ctx, modem, nullptr);
-    window.FormActivate();
+    ui::ModemSettingsWindow window(*f.ctx, modem, nullptr);
+    window.onActivated();
     window.speedField()->setText("115k");
     window.modemOnlyBox()->setChecked(true);
     window.accept();
@@ -105,7 +105,7 @@ void ModemWindowsTest::choosingAPortStoresItsNameAtOnce()
     if (!f.open())
         return;
     gsm::SerialModem modem;
-    ui::TForm24 window(*f.ctx, modem, nullptr);
+    ui::ModemSettingsWindow window(*f.ctx, modem, nullptr);
     QString offered;
     window.setPortChooser([&](const gsm::PortSettings& current, QWidget*) {
         offered = current.name;
@@ -114,15 +114,15 @@ void ModemWindowsTest::choosingAPortStoresItsNameAtOnce()
         chosen.baudRate = 9600;
         return std::optional<gsm::PortSettings>(chosen);
     });
-    window.FormActivate();
-    window.BitBtn3Click();
+    window.onActivated();
+    window.choosePort();
     QCOMPARE(offered, QStringLiteral("COM1"));
     QCOMPARE(window.portLabel()->text(), QStringLiteral("ttyACM0"));
     QCOMPARE(setting(f, "ComPort", "Port"), QStringLiteral("ttyACM0"));
     QCOMPARE(modem.settings().baudRate, 9600);
 
     window.setPortChooser([](const gsm::PortSettings&, QWidget*) { return std::nullopt; });
-    window.BitBtn3Click(); // cancelled: nothing changes
+    window.choosePort(); // cancelled: nothing changes
     QCOMPARE(setting(f, "ComPort", "Port"), QStringLiteral("ttyACM0"));
 }
 
@@ -135,9 +135,9 @@ void ModemWindowsTest::modemButtonConnectsAndDisconnects()
     if (!f.open())
         return;
     f.ctx->settings.setValue("ComPort", "Port", fake.path());
-    ui::TForm1 window(*f.ctx);
-    QAction* modemButton = window.action("ToolButton3");
-    QAction* gateway = window.action("ToolButton14");
+    ui::MainWindow window(*f.ctx);
+    QAction* modemButton = window.action("modemButton");
+    QAction* gateway = window.action("gatewayButton");
     gateway->setChecked(true);
 
     modemButton->trigger();
@@ -156,8 +156,8 @@ void ModemWindowsTest::missingPortIsReported()
     test::UiFixture f;
     if (!f.open())
         return;
-    ui::TForm1 window(*f.ctx); // the port stays "COM1", which Linux does not have
-    window.action("ToolButton3")->trigger();
+    ui::MainWindow window(*f.ctx); // the port stays "COM1", which Linux does not have
+    window.action("modemButton")->trigger();
     QVERIFY(!window.modemConnected());
     QCOMPARE(window.panelText(1), gsm::kModemConnectFailed);
 }
@@ -171,15 +171,15 @@ void ModemWindowsTest::activationConnectsOnceWhenAsked()
     if (!f.open())
         return;
     f.ctx->settings.setValue("ComPort", "Port", fake.path());
-    ui::TForm1 window(*f.ctx);
-    window.FormActivate();
+    ui::MainWindow window(*f.ctx);
+    window.onActivated();
     QVERIFY(!window.modemConnected());
 
     f.ctx->settings.setValue("Modem", "Auto", "1");
-    window.FormActivate();
+    window.onActivated();
     QVERIFY(window.modemConnected());
     QTRY_COMPARE(window.panelText(1), gsm::kModemConnected);
-    window.FormActivate(); // focus coming back leaves the connection as it is
+    window.onActivated(); // focus coming back leaves the connection as it is
     QVERIFY(window.modemConnected());
     QVERIFY(window.modemPort()->isOpen());
 }
@@ -205,14 +205,14 @@ void ModemWindowsTest::requestsAreAnsweredWhileBothButtonsArePressed()
     const QDate today = QDate::currentDate();
     f.db->run("INSERT INTO DZ (Ssil, Data, PrKn, DZ) VALUES (?, ?, ?, ?)",
               {key, f.db->date(today), "Алг", "№125"});
-    ui::TForm1 window(*f.ctx);
-    QAction* requests = window.action("ToolButton16");
+    ui::MainWindow window(*f.ctx);
+    QAction* requests = window.action("requestsButton");
 
     requests->trigger(); // the modem is off: the button comes back up
     QVERIFY(!requests->isChecked());
     QVERIFY(!window.inboxTimer()->isActive());
 
-    window.action("ToolButton3")->trigger();
+    window.action("modemButton")->trigger();
     requests->trigger();
     QVERIFY(window.inboxTimer()->isActive());
     QMessageBox* answer = nullptr;

@@ -26,7 +26,7 @@
 #include <QTimer>
 
 using namespace tavrel;
-using Recipient = ui::TForm15::Recipient;
+using Recipient = ui::HomeworkDialog::Recipient;
 
 namespace {
 
@@ -63,13 +63,13 @@ private:
     void addLessons(const QStringList& subjects, int dn = 1);
     ui::HomeworkTarget target(const QString& classLabel = QStringLiteral("5А"));
     // Opened as the register opens it, then moved to `date` unless that is null.
-    ui::TForm15* openDialog(const ui::HomeworkTarget& t, const QDate& date = kMonday);
+    ui::HomeworkDialog* openDialog(const ui::HomeworkTarget& t, const QDate& date = kMonday);
     // "PrKn:DZ" of the pupil's homework on that date.
     QStringList stored(qint64 pupil, const QDate& date = kMonday);
     QStringList lessonsShown() const;
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::TForm15> dialog;
+    std::unique_ptr<ui::HomeworkDialog> dialog;
     QList<refs::Subject> subjectAnswers;
     QList<int> pickModes;
     qint64 petrov = 0;
@@ -122,7 +122,7 @@ ui::HomeworkTarget HomeworkWindowsTest::target(const QString& classLabel)
     return t;
 }
 
-ui::TForm15* HomeworkWindowsTest::openDialog(const ui::HomeworkTarget& t, const QDate& date)
+ui::HomeworkDialog* HomeworkWindowsTest::openDialog(const ui::HomeworkTarget& t, const QDate& date)
 {
     ui::LessonPickers pickers;
     pickers.subject = [this](int mode) -> std::optional<refs::Subject> {
@@ -131,7 +131,7 @@ ui::TForm15* HomeworkWindowsTest::openDialog(const ui::HomeworkTarget& t, const 
             return std::nullopt;
         return subjectAnswers.takeFirst();
     };
-    dialog = std::make_unique<ui::TForm15>(*f->ctx, pickers);
+    dialog = std::make_unique<ui::HomeworkDialog>(*f->ctx, pickers);
     dialog->start(t);
     if (!date.isNull())
         dialog->setDate(date);
@@ -183,7 +183,7 @@ void HomeworkWindowsTest::openingReadsSettingsAndEmptiesTasks()
         f->ctx->settings.setValue("dz", "prbr", prbr);
     for (int dn = 1; dn <= 7; ++dn)
         addLessons({"Физика"}, dn);
-    ui::TForm15 w(*f->ctx, {});
+    ui::HomeworkDialog w(*f->ctx, {});
     w.start(target());
     QCOMPARE(w.date(), QDate::currentDate().addDays(daysAhead));
     QCOMPARE(w.todayChoice()->isChecked(), daysAhead == 0);
@@ -211,7 +211,7 @@ void HomeworkWindowsTest::byTimetableTwiceReplacesTheFirst()
     addLessons({"Математика", "Физика", "Химия"}, tomorrow.dayOfWeek());
     f->db->run("INSERT INTO DZ (Ssil, Data, DZ, PrKn) VALUES (?, ?, 'без расписания', 'Рус')",
                {petrov, f->db->date(tomorrow)});
-    ui::TForm15* w = openDialog(target(), QDate());
+    ui::HomeworkDialog* w = openDialog(target(), QDate());
     QCOMPARE(w->date(), tomorrow);
     QCOMPARE(lessonsShown(), QStringList({"1 Математика", "2 Физика", "3 Химия"}));
     w->setRecipient(Recipient::Pupil);
@@ -232,7 +232,7 @@ void HomeworkWindowsTest::byTimetableTwiceReplacesTheFirst()
 void HomeworkWindowsTest::byTimetableForTheSelectedPupils()
 {
     addLessons({"Математика"});
-    ui::TForm15* w = openDialog(target());
+    ui::HomeworkDialog* w = openDialog(target());
     w->lessonGrid()->item(0, 2)->setText("№ 1");
     w->setRecipient(Recipient::Selected);
     w->storeByTimetable();
@@ -268,7 +268,7 @@ void HomeworkWindowsTest::withoutTimetableWarnings()
     QFETCH(QString, subject);
     QFETCH(QString, warning);
     f->ctx->settings.setValue("dz", "prbr", subject);
-    ui::TForm15* w = openDialog(target());
+    ui::HomeworkDialog* w = openDialog(target());
     w->taskField()->setText(task);
     w->storeWithoutTimetable();
     QCOMPARE(f->asker.messages, QStringList({warning}));
@@ -280,7 +280,7 @@ void HomeworkWindowsTest::withoutTimetableWarnings()
 
 void HomeworkWindowsTest::rememberedSubjectKeepsItsShortName()
 {
-    ui::TForm15* w = openDialog(target());
+    ui::HomeworkDialog* w = openDialog(target());
     QVERIFY(!w->rememberBox()->isChecked());
     subjectAnswers << refs::Subject{"Русский язык", "Рус"};
     w->pickSubject();
@@ -310,7 +310,7 @@ void HomeworkWindowsTest::rememberedSubjectKeepsItsShortName()
 void HomeworkWindowsTest::lessonsAddedDeletedAndSwapped()
 {
     addLessons({"Математика", "Физика", "Химия"});
-    ui::TForm15* w = openDialog(target());
+    ui::HomeworkDialog* w = openDialog(target());
     subjectAnswers << refs::Subject{"История", "Ист"};
     w->addLesson();
     QCOMPARE(pickModes, QList<int>({4}));
@@ -357,7 +357,7 @@ void HomeworkWindowsTest::lessonRefusals()
     QFETCH(bool, swap);
     QFETCH(QString, message);
     addLessons(QStringList({"Математика", "Физика"}).mid(0, lessons), date.dayOfWeek());
-    ui::TForm15* w = openDialog(target(classLabel));
+    ui::HomeworkDialog* w = openDialog(target(classLabel));
     w->setDate(date);
     w->lessonGrid()->setCurrentCell(0, 1);
     f->asker.confirmAnswers << true;
@@ -368,7 +368,7 @@ void HomeworkWindowsTest::lessonRefusals()
 
 void HomeworkWindowsTest::sectionSignOnTheClipboard()
 {
-    ui::TForm15* w = openDialog(target());
+    ui::HomeworkDialog* w = openDialog(target());
     QApplication::clipboard()->setText("прежнее");
     w->copySectionSign();
     QCOMPARE(QApplication::clipboard()->text(), "§");
@@ -385,10 +385,10 @@ void HomeworkWindowsTest::viewDeletesForEveryoneOnThatDate()
     add(petrov, monday.addDays(1), "§ 4");
     add(ivanov, monday, "§ 4");
     add(ivanov, monday.addDays(1), "§ 5");
-    ui::TForm16 view(*f->ctx);
+    ui::HomeworkView view(*f->ctx);
     view.start(records::loadRecordSource(*f->db, petrov).value());
     QCOMPARE(view.statusText(), " Кол-во: 2");
-    QCOMPARE(view.valueAt(0, ui::TForm16::PrKn).toString(), "Физ");
+    QCOMPARE(view.valueAt(0, ui::HomeworkView::PrKn).toString(), "Физ");
 
     f->asker.confirmAnswers << true;
     view.deleteForEveryone();
@@ -407,10 +407,10 @@ void HomeworkWindowsTest::viewDeletesForEveryoneOnThatDate()
 void HomeworkWindowsTest::registerOpensBothWindows()
 {
     f->db->run("DELETE FROM Ucheniki");
-    ui::TForm1 main(*f->ctx);
-    main.uch();
-    auto* reg = qobject_cast<ui::TForm4*>(main.findJournal("Form4")->widget());
-    reg->FormActivate();
+    ui::MainWindow main(*f->ctx);
+    main.openRegister();
+    auto* reg = qobject_cast<ui::RegisterWindow*>(main.findJournal("Form4")->widget());
+    reg->onActivated();
     QAction* newHomework = reg->action("Новое домашнее задание");
     QAction* viewHomework = reg->action("Просмотр домашнего задания");
     QVERIFY(newHomework->isEnabled());
@@ -421,7 +421,7 @@ void HomeworkWindowsTest::registerOpensBothWindows()
     QVERIFY(!main.homework().dialog().isVisible());
 
     petrov = addPupil("5А", "Петров");
-    reg->FormActivate();
+    reg->onActivated();
     QString shownPupil;
     QTimer::singleShot(0, &main.homework().dialog(), [&] {
         QTRY_VERIFY(main.homework().dialog().isVisible());
@@ -442,7 +442,7 @@ void HomeworkWindowsTest::registerOpensBothWindows()
     // A user without the two rights.
     f->ctx->signedInUser = "Учитель";
     f->db->run("INSERT INTO Prav (Login, gu1) VALUES ('Учитель', ?)", {true});
-    reg->FormActivate();
+    reg->onActivated();
     QVERIFY(!newHomework->isEnabled());
     QVERIFY(!viewHomework->isEnabled());
 }

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 using namespace tavrel;
-using Field = ui::TForm8::Field;
+using Field = ui::MailboxWindow::Field;
 
 class MailboxWindowTest : public QObject
 {
@@ -27,7 +27,7 @@ void MailboxWindowTest::fillsFromSettingsFileWithDefaults()
     f.ctx->settings.setValue("Smtp", "ServerPassword", "old");
     QVERIFY(
         f.db->run("UPDATE email SET email = ?, smtp = ?", {"table@x.ru", "table.host"}).isActive());
-    ui::TForm8 w(*f.ctx);
+    ui::MailboxWindow w(*f.ctx);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Настройка почтового ящика"));
     w.show();
     const QStringList expected{
@@ -50,7 +50,7 @@ void MailboxWindowTest::emptyRequiredFieldIsRefused()
     QFETCH(int, field);
     test::UiFixture f;
     f.open();
-    ui::TForm8 w(*f.ctx);
+    ui::MailboxWindow w(*f.ctx);
     w.show();
     w.field(field)->clear();
     w.accept();
@@ -64,7 +64,7 @@ void MailboxWindowTest::okMakesBothStoresEqual()
     test::UiFixture f;
     f.open();
     QVERIFY(f.db->run("UPDATE email SET password = ?", {"old"}).isActive());
-    ui::TForm8 w(*f.ctx);
+    ui::MailboxWindow w(*f.ctx);
     w.show();
     const QStringList typed{"school@x.ru", "smtp.x.ru:2525", "pop.x.ru",  "school",
                             "секрет",      "Оценки",         "boss@x.ru", "База"};

@@ -20,11 +20,15 @@ using namespace tavrel;
 namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
-const QStringList kUngovernedBuilt = {"N38", "N26", "N14", "N8", "N9", "N11", "N4", "N39", "N31",
-                                     "ToolButton16", "N34", "ToolButton14"};
+const QStringList kUngovernedBuilt = {"parameters",     "archiveOnExit",   "help",
+                                      "website",        "mailDevelopers",  "versionHistory",
+                                      "exit",           "teachers",        "messageFormat",
+                                      "requestsButton", "gatewaySettings", "gatewayButton"};
 // Items governed by a right whose windows exist.
-const QStringList kGovernedBuilt = {"N22", "N6", "N5", "N7", "N32", "N33", "N36", "tpjgfcyjcnm1",
-                                   "N21", "ToolButton3", "N19", "N25", "N35"};
+const QStringList kGovernedBuilt = {
+    "registerJournal",  "classes",   "subjects",   "carriers",      "gradeNotes",
+    "messageTemplates", "schools",   "security",   "modemSettings", "modemButton",
+    "mailboxSettings",  "timetable", "sendJournal"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -67,7 +71,7 @@ void MainWindowTest::frameMenusAndPanels()
     QVERIFY(pupils.append({"Иванов"}));
     QVERIFY(pupils.append({"Петров"}));
 
-    ui::TForm1 window(*f.ctx);
+    ui::MainWindow window(*f.ctx);
     QCOMPARE(window.windowTitle(), QStringLiteral(" Таврел для родителей 4.1"));
     const QStringList menu = menuCaptions(window.menuBar());
     QCOMPARE(menu.first(), QStringLiteral("Журналы"));
@@ -78,7 +82,7 @@ void MainWindowTest::frameMenusAndPanels()
         QVERIFY2(menu.contains(QString::fromUtf8(caption)), caption);
     QCOMPARE(menu.last(), QStringLiteral("Выход"));
     QCOMPARE(menu.at(menu.size() - 2), QStringLiteral("  -")); // the separator closing "Помощь"
-    QVERIFY(window.action("N26")->isCheckable());
+    QVERIFY(window.action("archiveOnExit")->isCheckable());
 
     QStringList hints;
     for (QAction* a : window.toolBar()->actions())
@@ -88,15 +92,15 @@ void MainWindowTest::frameMenusAndPanels()
              QStringList({"Журнал учеников", "Журнал оценок", "Журнал оплаты", "Расписание занятий",
                           "Журнал отправки", "Включить/отключить модем", "Подключить шлюз",
                           "Запросы", "Справка"}));
-    for (const char* name : {"ToolButton3", "ToolButton14", "ToolButton16"})
+    for (const char* name : {"modemButton", "gatewayButton", "requestsButton"})
         QVERIFY(window.action(name)->isCheckable());
 
     QCOMPARE(window.panelText(1), QStringLiteral(" Модем не подключен"));
-    window.FormActivate();
+    window.onActivated();
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 2"));
     QCOMPARE(window.panelText(3), QString());
     QVERIFY(pupils.append({"Сидоров"}));
-    window.ColZap();
+    window.showPupilCount();
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 3"));
 }
 
@@ -104,13 +108,13 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
 {
     test::UiFixture f;
     f.open();
-    ui::TForm1 window(*f.ctx);
-    window.Ustprav();
+    ui::MainWindow window(*f.ctx);
+    window.applyRights();
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name : {"N23", "N24", "N28", "N37", "N18", "N20", "CSV1", "RSS1",
-                             "mySQL1"})
+    for (const char* name : {"gradeJournal", "paymentJournal", "paidList", "nextSchoolYear",
+                             "backup", "restore", "csvExport", "rssExport", "mysqlExport"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
@@ -119,19 +123,19 @@ void MainWindowTest::rightsOfAUserWithoutRights()
     test::UiFixture f;
     f.open(QStringLiteral("Учитель"));
     security::UserStore(*f.db).add(QStringLiteral("Учитель"));
-    ui::TForm1 window(*f.ctx);
-    window.Ustprav();
+    ui::MainWindow window(*f.ctx);
+    window.applyRights();
     QCOMPARE(window.panelText(3), QStringLiteral(" Учитель"));
     for (const QString& name : kGovernedBuilt)
         QVERIFY2(!window.action(name)->isEnabled(), qPrintable(name));
-    QVERIFY(!window.action("ToolButton3")->isEnabled());
+    QVERIFY(!window.action("modemButton")->isEnabled());
     for (const QString& name : kUngovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
 
     security::UserStore users(*f.db);
     QVERIFY(users.setRights(users.find("Учитель")->key, {{"bez", true}}));
-    window.Ustprav();
-    QVERIFY(window.action("tpjgfcyjcnm1")->isEnabled());
+    window.applyRights();
+    QVERIFY(window.action("security")->isEnabled());
 }
 
 void MainWindowTest::administratorHasEverything()
@@ -139,8 +143,8 @@ void MainWindowTest::administratorHasEverything()
     test::UiFixture f;
     f.open(security::kAdministrator);
     security::UserStore(*f.db).add(security::kAdministrator); // every right false in the row
-    ui::TForm1 window(*f.ctx);
-    window.Ustprav();
+    ui::MainWindow window(*f.ctx);
+    window.applyRights();
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
 }
@@ -179,7 +183,7 @@ void MainWindowTest::loginPaths()
                   {QStringLiteral("тайна"), QStringLiteral("Учитель")});
     }
     bool shown = false;
-    const auto user = ui::runUserCheck(*f.ctx, [&](ui::TForm27& dialog) {
+    const auto user = ui::runUserCheck(*f.ctx, [&](ui::LoginDialog& dialog) {
         shown = true;
         const QStringList offered = [&] {
             QStringList l;
@@ -207,7 +211,7 @@ void MainWindowTest::oneWindowPerJournal()
 {
     test::UiFixture f;
     f.open();
-    ui::TForm1 window(*f.ctx);
+    ui::MainWindow window(*f.ctx);
     int made = 0;
     auto make = [&] {
         ++made;
@@ -232,15 +236,15 @@ void MainWindowTest::activationReadsArchiveSwitch()
 {
     test::UiFixture f;
     f.open();
-    ui::TForm1 window(*f.ctx);
+    ui::MainWindow window(*f.ctx);
     f.ctx->settings.setValue("Arch", "Auto", "1");
-    window.FormActivate();
-    QVERIFY(window.action("N26")->isChecked());
-    window.action("N26")->trigger(); // the item toggles itself and stores its state
-    QVERIFY(!window.action("N26")->isChecked());
+    window.onActivated();
+    QVERIFY(window.action("archiveOnExit")->isChecked());
+    window.action("archiveOnExit")->trigger(); // the item toggles itself and stores its state
+    QVERIFY(!window.action("archiveOnExit")->isChecked());
     QCOMPARE(f.ctx->settings.value("Arch", "Auto"), QStringLiteral("0"));
-    window.FormActivate();
-    QVERIFY(!window.action("N26")->isChecked());
+    window.onActivated();
+    QVERIFY(!window.action("archiveOnExit")->isChecked());
 }
 
 void MainWindowTest::helpItemsOpenTheirAddresses()
@@ -248,10 +252,10 @@ void MainWindowTest::helpItemsOpenTheirAddresses()
     test::UiFixture f;
     f.open();
     f.ctx->settings.setValue("Help", "Site", "https://school.example/");
-    ui::TForm1 window(*f.ctx);
-    window.action("N8")->trigger();
-    window.action("N9")->trigger();
-    window.action("N11")->trigger();
+    ui::MainWindow window(*f.ctx);
+    window.action("website")->trigger();
+    window.action("mailDevelopers")->trigger();
+    window.action("versionHistory")->trigger();
     QCOMPARE(f.asker.opened.size(), 3);
     QCOMPARE(f.asker.opened[0], QUrl("https://school.example/"));
     QCOMPARE(f.asker.opened[1], QUrl("mailto:support@tavrel.example"));

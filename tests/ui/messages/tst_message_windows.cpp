@@ -25,8 +25,8 @@
 #include <QTimer>
 
 using namespace tavrel;
-using ui::TForm12;
-using Recipients = ui::TForm12::Recipients;
+using ui::MessageDialog;
+using Recipients = ui::MessageDialog::Recipients;
 
 namespace {
 
@@ -66,7 +66,7 @@ private slots:
     void registerOpensTheDialog();
 
 private:
-    TForm12::Opening opening(int classPosition = 2, int schoolPosition = 1) const
+    MessageDialog::Opening opening(int classPosition = 2, int schoolPosition = 1) const
     {
         return {{m_keys[0], "Иванов", "Петр", QString(), "5А", "Школа 1"},
                 QDate(2010, 9, 15),
@@ -84,10 +84,10 @@ private:
             out << q.value(0).toLongLong();
         return out;
     }
-    TForm12& dialog() const { return main->messages().dialog(); }
+    MessageDialog& dialog() const { return main->messages().dialog(); }
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::TForm1> main;
+    std::unique_ptr<ui::MainWindow> main;
     QList<qint64> m_keys;
 };
 
@@ -116,7 +116,7 @@ void MessageWindowsTest::init()
     ras.append({"Школа 1", "5А", 3, 2, "Физ"});
     ras.append({"Школа 1", "5А", 3, 1, "Алг"});
     ras.append({"Школа 1", "5Б", 3, 1, "Хим"});
-    main = std::make_unique<ui::TForm1>(*f->ctx);
+    main = std::make_unique<ui::MainWindow>(*f->ctx);
 }
 
 void MessageWindowsTest::cleanup()
@@ -127,8 +127,8 @@ void MessageWindowsTest::cleanup()
 
 void MessageWindowsTest::openingFillsSelectorsAndCount()
 {
-    TForm12& d = dialog();
-    d.prepare(TForm12::Mode::Register, opening(2, 0));
+    MessageDialog& d = dialog();
+    d.prepare(MessageDialog::Mode::Register, opening(2, 0));
     QCOMPARE(d.pupilLabel()->text(), QStringLiteral("Иванов Петр "));
     QCOMPARE(d.classBox()->currentText(), QStringLiteral("5Б"));
     QCOMPARE(d.schoolBox()->currentIndex(), -1); // "Все" in the register: nothing chosen
@@ -176,12 +176,12 @@ void MessageWindowsTest::storesByRecipients()
     QFETCH(int, classPosition);
     QFETCH(QList<int>, expected);
     QFETCH(bool, closes);
-    TForm12& d = dialog();
-    d.prepare(TForm12::Mode::Register, opening(classPosition, 1));
+    MessageDialog& d = dialog();
+    d.prepare(MessageDialog::Mode::Register, opening(classPosition, 1));
     d.setRecipients(Recipients(recipients));
     d.textEdit()->setPlainText(text);
     d.setResult(0);
-    d.BitBtn1Click();
+    d.storeMessage();
     QList<qint64> keys;
     for (int i : expected)
         keys << m_keys[i];
@@ -201,28 +201,28 @@ void MessageWindowsTest::storesByRecipients()
 
 void MessageWindowsTest::timetableAndTemplate()
 {
-    TForm12& d = dialog();
-    d.prepare(TForm12::Mode::Register, opening());
+    MessageDialog& d = dialog();
+    d.prepare(MessageDialog::Mode::Register, opening());
     d.setRecipients(Recipients::Pupil);
     d.weekdayBox()->setCurrentIndex(2);
-    d.BitBtn4Click();
+    d.insertTimetable();
     const QString timetable = "Расписание на Среду 15.09.2010\r1.Алг\r2.Физ\r";
     QCOMPARE(d.messageText(), timetable);
-    d.BitBtn4Click(); // twice: appended twice
+    d.insertTimetable(); // twice: appended twice
     QCOMPARE(d.messageText(), timetable + timetable);
 
     // "Класс" reads the dialog's own selectors: 5Б of Школа 1.
     d.textEdit()->clear();
     d.setRecipients(Recipients::Class);
-    d.BitBtn4Click();
+    d.insertTimetable();
     QCOMPARE(d.messageText(), QStringLiteral("Расписание на Среду 15.09.2010\r1.Хим\r"));
 
     // No lesson on Thursday: "Не введено", the text unchanged; "Всем" does nothing.
     d.weekdayBox()->setCurrentIndex(3);
-    d.BitBtn4Click();
+    d.insertTimetable();
     QCOMPARE(f->asker.messages, QStringList{"Не введено"});
     d.setRecipients(Recipients::All);
-    d.BitBtn4Click();
+    d.insertTimetable();
     QCOMPARE(f->asker.messages.size(), 1);
 
     // A template is appended trimmed, with no separator.
@@ -236,15 +236,15 @@ void MessageWindowsTest::timetableAndTemplate()
     d.textEdit()->clear();
     d.setRecipients(Recipients::Pupil);
     d.weekdayBox()->setCurrentIndex(2);
-    d.BitBtn4Click();
-    d.BitBtn1Click();
+    d.insertTimetable();
+    d.storeMessage();
     QCOMPARE(f->db->scalar("SELECT Mess FROM Mess")->toString().toUtf8(), timetable.toUtf8());
 }
 
 void MessageWindowsTest::countersFollowTheText()
 {
-    TForm12& d = dialog();
-    d.prepare(TForm12::Mode::Register, opening());
+    MessageDialog& d = dialog();
+    d.prepare(MessageDialog::Mode::Register, opening());
     QCOMPARE(d.charactersText(), QStringLiteral("  Символов 0"));
     QCOMPARE(d.smsText(), QStringLiteral("  СМС 1"));
     d.textEdit()->setPlainText(QString(69, u'ж'));
@@ -256,19 +256,19 @@ void MessageWindowsTest::countersFollowTheText()
 
 void MessageWindowsTest::journalModeServesItsPupil()
 {
-    TForm12& d = dialog();
-    d.prepare(TForm12::Mode::Register, opening());
+    MessageDialog& d = dialog();
+    d.prepare(MessageDialog::Mode::Register, opening());
     d.setRecipients(Recipients::Selected);
-    TForm12::Opening fromJournal = opening();
-    fromJournal.pupil.ssil = m_keys[3];
+    MessageDialog::Opening fromJournal = opening();
+    fromJournal.pupil.pupilKey = m_keys[3];
     fromJournal.date = QDate(2011, 3, 3);
     fromJournal.selected.clear();
-    d.prepare(TForm12::Mode::Journal, fromJournal);
+    d.prepare(MessageDialog::Mode::Journal, fromJournal);
     QVERIFY(!d.recipientButton(Recipients::Selected)->isEnabled());
     QCOMPARE(d.recipients(), Recipients::Pupil);
     QCOMPARE(d.dateEdit()->date(), QDate(2011, 3, 3));
     d.textEdit()->setPlainText("Контрольная");
-    d.BitBtn1Click();
+    d.storeMessage();
     QCOMPARE(storedFor(), QList<qint64>{m_keys[3]});
 }
 
@@ -280,7 +280,7 @@ void MessageWindowsTest::viewDeletesChangesAndFlags()
     w.append({m_keys[0], QDate(2010, 9, 14), "Экскурсия"});
     w.append({m_keys[1], QDate(2010, 10, 1), quoted});
     w.append({m_keys[0], QDate(2010, 9, 12), "Прошлая неделя"});
-    ui::TViewMessForm& v = main->messages().view();
+    ui::MessageView& v = main->messages().view();
     v.start(opening().pupil, QDate(2010, 9, 15));
     QCOMPARE(v.statusText(), QStringLiteral(" Кол-во: 2"));
 
@@ -320,7 +320,7 @@ void MessageWindowsTest::viewDeletesChangesAndFlags()
 
 void MessageWindowsTest::shortMessageLimit()
 {
-    ui::TForm35& d = main->messages().shortMessage();
+    ui::ShortMessageDialog& d = main->messages().shortMessage();
     QCOMPARE(d.remainingText(), QStringLiteral("  Осталось 70"));
     d.textEdit()->setPlainText(QString(70, u'я'));
     QCOMPARE(d.remainingText(), QStringLiteral("  Осталось 0"));
@@ -337,7 +337,7 @@ void MessageWindowsTest::outgoingEditor()
     db::RowWriter w(*f->db, "Otch", {"fam", "tel", "mess", "pass", "Col", "tr"});
     w.append({"Иванов", "79000000000", "Школа\rИванов Петр", "Школа\rИванов Петр", "1", false});
     const qint64 key = w.lastKey();
-    ui::TForm47& e = main->messages().outgoingEditor();
+    ui::OutgoingEditor& e = main->messages().outgoingEditor();
     int total = 10;
     // OK without a change leaves the row and the counter.
     pressOkWhenShown(&e);
@@ -359,10 +359,10 @@ void MessageWindowsTest::outgoingEditor()
 
 void MessageWindowsTest::registerOpensTheDialog()
 {
-    main->uch();
-    auto* reg = qobject_cast<ui::TForm4*>(main->findJournal("Form4")->widget());
-    reg->FormActivate();
-    TForm12& d = dialog();
+    main->openRegister();
+    auto* reg = qobject_cast<ui::RegisterWindow*>(main->findJournal("Form4")->widget());
+    reg->onActivated();
+    MessageDialog& d = dialog();
     QTimer::singleShot(0, &d, [&d] {
         QTRY_VERIFY(d.isVisible());
         d.reject();
@@ -373,7 +373,7 @@ void MessageWindowsTest::registerOpensTheDialog()
 
     f->ctx->signedInUser = "Учитель";
     f->db->run("INSERT INTO Prav (Login, gu5) VALUES ('Учитель', ?)", {true});
-    reg->FormActivate();
+    reg->onActivated();
     QVERIFY(reg->action("Новое сообщение/Расписание")->isEnabled());
     QVERIFY(!reg->action("Просмотр сообщений")->isEnabled());
     reg->viewMessages();

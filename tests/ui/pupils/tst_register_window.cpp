@@ -62,11 +62,11 @@ private:
                const QVariant& po = QDate(2099, 1, 1),
                const QString& nomer = QStringLiteral("79000000000"), const QString& op = QString(),
                const QString& email = QString());
-    ui::TForm4* openRegister();
-    QStringList listed(ui::TForm4* w);
+    ui::RegisterWindow* openRegister();
+    QStringList listed(ui::RegisterWindow* w);
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::TForm1> main;
+    std::unique_ptr<ui::MainWindow> main;
 };
 
 void RegisterWindowTest::init()
@@ -82,7 +82,7 @@ void RegisterWindowTest::init()
     db::RowWriter carriers(*f->db, "operators", {"Operator"});
     carriers.append({"Связь"});
     carriers.append({"Модем"});
-    main = std::make_unique<ui::TForm1>(*f->ctx);
+    main = std::make_unique<ui::MainWindow>(*f->ctx);
 }
 
 void RegisterWindowTest::cleanup()
@@ -102,17 +102,17 @@ qint64 RegisterWindowTest::add(const QString& scho, const QString& klass, const 
     return w.lastKey();
 }
 
-ui::TForm4* RegisterWindowTest::openRegister()
+ui::RegisterWindow* RegisterWindowTest::openRegister()
 {
-    main->uch();
+    main->openRegister();
     QMdiSubWindow* sub = main->findJournal("Form4");
-    auto* w = sub ? qobject_cast<ui::TForm4*>(sub->widget()) : nullptr;
+    auto* w = sub ? qobject_cast<ui::RegisterWindow*>(sub->widget()) : nullptr;
     if (w)
-        w->FormActivate();
+        w->onActivated();
     return w;
 }
 
-QStringList RegisterWindowTest::listed(ui::TForm4* w)
+QStringList RegisterWindowTest::listed(ui::RegisterWindow* w)
 {
     QStringList out;
     QAbstractItemModel* m = w->grid()->model();
@@ -125,8 +125,8 @@ QStringList RegisterWindowTest::listed(ui::TForm4* w)
 
 void RegisterWindowTest::oneRegisterWindow()
 {
-    main->uch();
-    main->uch();
+    main->openRegister();
+    main->openRegister();
     QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
     QVERIFY(main->findJournal("Form4")->isMaximized());
     QCOMPARE(main->findJournal("Form4")->widget()->windowTitle(), QStringLiteral(" Ученики"));
@@ -150,7 +150,7 @@ void RegisterWindowTest::selectorsFilter()
     add("Школа 2", "5А", "Бобров");
     add("Школа 1", "5А", "Алов");
     add("Школа 2", "6В", "Вилов");
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     QVERIFY(w);
     QCOMPARE(w->classBox()->itemText(0), QStringLiteral("Все"));
     QCOMPARE(w->classBox()->itemText(2), QStringLiteral("5А"));
@@ -168,7 +168,7 @@ void RegisterWindowTest::paidOnlyFilter()
     add("Школа 1", "5А", "Сегодня", today);
     add("Школа 1", "5А", "Никогда", QVariant());
     f->ctx->settings.setValue("Par", "neo", "1");
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     QCOMPARE(listed(w), QStringList{"Сегодня"});
     // The searches ignore the paid-only switch.
     w->search(SearchField::Surname, "");
@@ -180,7 +180,7 @@ void RegisterWindowTest::searches()
     add("Школа 1", "5А", "Петров", QDate(2099, 1, 1), "79001234567");
     add("Школа 1", "5Б", "Сидоров", QDate(2099, 1, 1), "78009001234");
     f->ctx->settings.setValue("gu", "klass", "2");
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     QCOMPARE(w->classBox()->currentIndex(), 2);
     w->searchField(SearchField::Phone)->setText("7900");
     emit w->searchField(SearchField::Phone)->textEdited("7900");
@@ -191,14 +191,14 @@ void RegisterWindowTest::searches()
     w->search(SearchField::Surname, "РОВ");
     QCOMPARE(listed(w), QStringList({"Петров", "Сидоров"}));
     QCOMPARE(f->ctx->settings.value("gu", "klass"), QStringLiteral("2"));
-    w->FormActivate();
+    w->onActivated();
     QCOMPARE(w->classBox()->currentIndex(), 2);
 }
 
 void RegisterWindowTest::crossWindowWrites()
 {
     f->ctx->settings.setValue("Par", "gu", "1");
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     w->classBox()->setCurrentIndex(3);
     const settings::WindowMemory m(f->ctx->settings);
     using settings::Journal;
@@ -216,15 +216,15 @@ void RegisterWindowTest::deleteCascades()
     const qint64 stays = add("Школа 1", "5А", "Остаётся");
     for (qint64 k : {gone, stays})
         f->db->run("INSERT INTO Base (Ssil, Ocenka) VALUES (?, '5')", {k});
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     w->grid()->setCurrentIndex(w->grid()->model()->index(1, 3)); // "Уходит" sorts second
     QCOMPARE(w->currentValue("Fam"), QStringLiteral("Уходит"));
-    w->DelUch(); // No
+    w->deleteCurrentPupil(); // No
     QCOMPARE(f->asker.questions.last(), QStringLiteral("Удалить выбранного ученика?"));
     QCOMPARE(listed(w).size(), 2);
     f->asker.confirmAnswers << true;
     w->grid()->setCurrentIndex(w->grid()->model()->index(1, 3));
-    w->DelUch();
+    w->deleteCurrentPupil();
     QCOMPARE(listed(w), QStringList{"Остаётся"});
     QCOMPARE(f->db->scalar("SELECT COUNT(*) FROM Base")->toInt(), 1);
     QCOMPARE(main->panelText(2), QStringLiteral(" Всего в базе: 1"));
@@ -234,8 +234,8 @@ void RegisterWindowTest::transferMovesRecords()
 {
     const qint64 key = add("Школа 1", "5А", "Петров");
     f->db->run("INSERT INTO Mess (Ssil, Klass, Mess) VALUES (?, '5А', 'x')", {key});
-    ui::TForm4* w = openRegister();
-    whenShown(main->transferDialog(), [](ui::TForm38* d) {
+    ui::RegisterWindow* w = openRegister();
+    whenShown(main->transferDialog(), [](ui::TransferDialog* d) {
         QCOMPARE(d->classBox()->currentIndex(), 0);
         d->classBox()->setCurrentIndex(d->classBox()->findText("6В"));
         d->accept();
@@ -249,7 +249,7 @@ void RegisterWindowTest::invertSelection()
 {
     for (int i = 0; i < 10; ++i)
         add("Школа 1", "5А", QStringLiteral("Ученик%1").arg(i));
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     QItemSelectionModel* sel = w->grid()->selectionModel();
     for (int r : {0, 4, 9})
         sel->select(w->grid()->model()->index(r, 1),
@@ -266,14 +266,14 @@ void RegisterWindowTest::invertSelection()
 
 void RegisterWindowTest::newPupilNeedsClassAndSchool()
 {
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     w->classBox()->setCurrentIndex(2);
     w->newPupil();
     QCOMPARE(f->asker.messages.last(), QStringLiteral("Пожалуйста, выберите класс и школу"));
     QVERIFY(!main->pupilEditor()->isVisible());
 
     w->schoolBox()->setCurrentIndex(2);
-    whenShown(main->pupilEditor(), [](ui::TForm5* e) {
+    whenShown(main->pupilEditor(), [](ui::PupilEditor* e) {
         // An empty list: school and class come from the register's selectors.
         QCOMPARE(e->schoolBox()->currentText(), QStringLiteral("Школа 2"));
         QCOMPARE(e->classBox()->currentText(), QStringLiteral("5А"));
@@ -288,7 +288,7 @@ void RegisterWindowTest::newPupilNeedsClassAndSchool()
 
 void RegisterWindowTest::editorNewPupilDefaults()
 {
-    ui::TForm5* e = main->pupilEditor();
+    ui::PupilEditor* e = main->pupilEditor();
     e->startNew("Школа 1", "Нет такого");
     QCOMPARE(e->windowTitle(), QStringLiteral(" Ввод нового ученика"));
     QCOMPARE(e->carrierBox()->currentText(), QStringLiteral("Модем"));
@@ -320,7 +320,7 @@ void RegisterWindowTest::editorKeepsOtherCarrierAndClearsEmail()
         add("Школа 1", "5А", "Почтов", QDate(2099, 1, 1), "7", "Модем", "p@mail.example");
     const qint64 other = add("Школа 1", "5А", "Связев", QDate(2099, 1, 1), "7", "Связь");
     const qint64 gone = add("Школа 1", "5А", "Удалёнов", QDate(2099, 1, 1), "7", "Исчезнувший");
-    ui::TForm5* e = main->pupilEditor();
+    ui::PupilEditor* e = main->pupilEditor();
     QVERIFY(e->startEdit(withMail));
     QCOMPARE(e->windowTitle(), QStringLiteral("Редактирование"));
     QCOMPARE(e->field("Email:")->text(), QStringLiteral("p@mail.example"));
@@ -338,11 +338,11 @@ void RegisterWindowTest::editorKeepsOtherCarrierAndClearsEmail()
 
 void RegisterWindowTest::quotedNamesWork()
 {
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     w->classBox()->setCurrentIndex(2);
     w->schoolBox()->setCurrentIndex(1);
     const QString name = QStringLiteral("О\"Нил-Д'Арк");
-    whenShown(main->pupilEditor(), [name](ui::TForm5* e) {
+    whenShown(main->pupilEditor(), [name](ui::PupilEditor* e) {
         e->field("Фамилия:")->setText(name);
         e->field("Имя:")->setText("Жанна");
         e->accept();
@@ -350,16 +350,16 @@ void RegisterWindowTest::quotedNamesWork()
     w->newPupil();
     w->search(SearchField::Surname, "\"нил-д'");
     QCOMPARE(listed(w), QStringList{name});
-    whenShown(main->pupilEditor(), [](ui::TForm5* e) {
+    whenShown(main->pupilEditor(), [](ui::PupilEditor* e) {
         e->field("Имя:")->setText("Жан \"Второй\"");
         e->accept();
     });
-    w->EditUch();
+    w->editCurrentPupil();
     QCOMPARE(f->db->scalar("SELECT Ima FROM Ucheniki")->toString(),
              QStringLiteral("Жан \"Второй\""));
     QCOMPARE(w->currentValue("Ima"), QStringLiteral("Жан \"Второй\""));
     f->asker.confirmAnswers << true;
-    w->DelUch();
+    w->deleteCurrentPupil();
     QCOMPARE(f->db->scalar("SELECT COUNT(*) FROM Ucheniki")->toInt(), 0);
 }
 
@@ -368,7 +368,7 @@ void RegisterWindowTest::rightsGovernButtonsAndDoubleClick()
     add("Школа 1", "5А", "Петров");
     f->ctx->signedInUser = "Учитель";
     f->db->run("INSERT INTO Prav (Login, gu1) VALUES ('Учитель', ?)", {true});
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     QVERIFY(w->action("Новый ученик")->isEnabled());
     QVERIFY(!w->action("Редактирование")->isEnabled());
     QVERIFY(!w->action("Удалить")->isEnabled());
@@ -384,14 +384,14 @@ void RegisterWindowTest::printsTheFilteredList()
 {
     add("Школа 1", "5А", "Петров", QDate(2099, 1, 1), "79001", "Связь");
     add("Школа 1", "6В", "Иванов");
-    ui::TForm4* w = openRegister();
+    ui::RegisterWindow* w = openRegister();
     w->classBox()->setCurrentIndex(2);
     const QList<ui::print::PupilListLine> lines = w->printLines();
     QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines[0].Klass, QStringLiteral("5А"));
-    QCOMPARE(lines[0].Fam, QStringLiteral("Петров"));
-    QCOMPARE(lines[0].Nomer, QStringLiteral("79001"));
-    QCOMPARE(lines[0].Operator, QStringLiteral("Связь"));
+    QCOMPARE(lines[0].className, QStringLiteral("5А"));
+    QCOMPARE(lines[0].surname, QStringLiteral("Петров"));
+    QCOMPARE(lines[0].phone, QStringLiteral("79001"));
+    QCOMPARE(lines[0].carrier, QStringLiteral("Связь"));
     QVERIFY(w->action("Распечатать список учеников")->isEnabled());
 }
 

@@ -62,7 +62,7 @@ void PupilPickerWindowsTest::recordPickerFilters()
     QFETCH(int, school);
     QFETCH(int, klass);
     QFETCH(QStringList, surnames);
-    ui::TForm54 picker(*f->ctx);
+    ui::RecordPupilPicker picker(*f->ctx);
     QCOMPARE(picker.windowTitle(), " Выбор ученика");
     picker.grid()->setVisible(false); // as the record editor does before showing it
     picker.show();
@@ -82,10 +82,10 @@ void PupilPickerWindowsTest::recordPickerFilters()
     picker.grid()->setCurrentCell(int(surnames.size()) - 1, 0);
     test::press(picker, "OK");
     QCOMPARE(picker.result(), int(QDialog::Accepted));
-    QCOMPARE(picker.currentFam(), surnames.last());
+    QCOMPARE(picker.currentSurname(), surnames.last());
     if (surnames.last() == u"Яшин") {
-        QCOMPARE(picker.currentIma(), "Лев");
-        QCOMPARE(picker.currentOtch(), "Иванович");
+        QCOMPARE(picker.currentFirstName(), "Лев");
+        QCOMPARE(picker.currentPatronymic(), "Иванович");
     }
 
     // Shown again, both selectors are back at "Все".
@@ -104,7 +104,7 @@ void PupilPickerWindowsTest::sendingPickerHandsBackTheLine_data()
 void PupilPickerWindowsTest::sendingPickerHandsBackTheLine()
 {
     QFETCH(int, mode);
-    ui::TForm14 picker(*f->ctx);
+    ui::SendingPupilPicker picker(*f->ctx);
     QCOMPARE(picker.windowTitle(), "Выбор ученика");
     QStringList titles;
     for (int c = 0; c < picker.grid()->columnCount(); ++c)
@@ -113,7 +113,7 @@ void PupilPickerWindowsTest::sendingPickerHandsBackTheLine()
              QStringList({"Класс", "Фамилия", "Имя", "Отчество", "Телефон", "Оператор связи"}));
     QVERIFY(picker.grid()->horizontalHeader()->font().bold());
     QString label; // the caller's pupil label
-    connect(&picker, &ui::TForm14::picked, this, [&](const QString& t) { label = t; });
+    connect(&picker, &ui::SendingPupilPicker::picked, this, [&](const QString& t) { label = t; });
     picker.setMode(mode);
     picker.show();
     QCOMPARE(column(picker.grid(), 1), QStringList({"Жуков", "Яшин", "Агеева", "Борисов"}));

@@ -166,34 +166,34 @@ void ReferenceWindowsTest::newClassWithPickedTeacher()
 {
     add(refs::List::Teachers, {"Андреева А.А."});
     add(refs::List::Teachers, {"Петрова П.П."});
-    ui::TForm57& dialog = *w->classes().newClassDialog();
+    ui::NewClassDialog& dialog = *w->classes().newClassDialog();
     QCOMPARE(dialog.windowTitle(), " Новый класс");
     QCOMPARE(dialog.teacherLabel()->text(), "-");
 
-    QVERIFY(whileModal<ui::TForm57>([&] { w->classes().AddKlass(); },
-                                    [&](ui::TForm57& d) {
-                                        QCOMPARE(d.focusWidget(), d.field(0));
-                                        d.field(0)->setText("5А");
-                                        d.field(1)->setText("физмат");
-                                        d.field(2)->setText("кабинет 12");
-                                        d.accept();
-                                    }));
+    QVERIFY(whileModal<ui::NewClassDialog>([&] { w->classes().addClass(); },
+                                           [&](ui::NewClassDialog& d) {
+                                               QCOMPARE(d.focusWidget(), d.field(0));
+                                               d.field(0)->setText("5А");
+                                               d.field(1)->setText("физмат");
+                                               d.field(2)->setText("кабинет 12");
+                                               d.accept();
+                                           }));
     QCOMPARE(count("SELECT COUNT(*) FROM Klass WHERE Klass = '5А' AND klruk IS NULL AND "
                    "profil = 'физмат' AND dopinf = 'кабинет 12'"),
              1);
 
     int modeSeen = -1;
-    QVERIFY(whileModal<ui::TForm57>(
-        [&] { w->classes().AddKlass(); },
-        [&](ui::TForm57& d) {
+    QVERIFY(whileModal<ui::NewClassDialog>(
+        [&] { w->classes().addClass(); },
+        [&](ui::NewClassDialog& d) {
             QCOMPARE(d.field(0)->text(), "5А"); // kept from the last use
             d.field(0)->setText("6Б");
-            QVERIFY(whileModal<ui::TForm52>([&] { d.pickButton()->click(); },
-                                            [&](ui::TForm52& t) {
-                                                modeSeen = t.mode();
-                                                t.grid()->setCurrentCell(1, 0);
-                                                press(t, "OK");
-                                            }));
+            QVERIFY(whileModal<ui::TeachersWindow>([&] { d.pickButton()->click(); },
+                                                   [&](ui::TeachersWindow& t) {
+                                                       modeSeen = t.mode();
+                                                       t.grid()->setCurrentCell(1, 0);
+                                                       press(t, "OK");
+                                                   }));
             QCOMPARE(d.teacherLabel()->text(), "Петрова П.П.");
             d.accept();
         }));
@@ -202,12 +202,13 @@ void ReferenceWindowsTest::newClassWithPickedTeacher()
              QStringList({"6Б", "физмат", "Петрова П.П.", "кабинет 12"}));
 
     // The school dialog picks its head in mode 3.
-    QVERIFY(whileModal<ui::TForm52>([&] { w->schools().newSchoolDialog()->pickButton()->click(); },
-                                    [&](ui::TForm52& t) {
-                                        modeSeen = t.mode();
-                                        t.grid()->setCurrentCell(0, 0);
-                                        press(t, "OK");
-                                    }));
+    QVERIFY(whileModal<ui::TeachersWindow>(
+        [&] { w->schools().newSchoolDialog()->pickButton()->click(); },
+        [&](ui::TeachersWindow& t) {
+            modeSeen = t.mode();
+            t.grid()->setCurrentCell(0, 0);
+            press(t, "OK");
+        }));
     QCOMPARE(modeSeen, 3);
     QCOMPARE(w->schools().newSchoolDialog()->teacherLabel()->text(), "Андреева А.А.");
     QCOMPARE(w->classes().newClassDialog()->teacherLabel()->text(), "Петрова П.П.");
@@ -217,16 +218,16 @@ void ReferenceWindowsTest::classesRefuseDuplicatesRenameAndKeys()
 {
     add(refs::List::Classes, {"5А "});
     add(refs::List::Classes, {"6Б"});
-    ui::TForm3& classes = w->classes();
+    ui::ClassesWindow& classes = w->classes();
     classes.show();
     QCOMPARE(column(classes.grid(), 0), QStringList({"5А ", "6Б"}));
 
     // Insert in the grid opens the new-class dialog; a taken name is refused, the window stays.
-    QVERIFY(whileModal<ui::TForm57>([&] { QTest::keyClick(classes.grid(), Qt::Key_Insert); },
-                                    [](ui::TForm57& d) {
-                                        d.field(0)->setText("6б");
-                                        d.accept();
-                                    }));
+    QVERIFY(whileModal<ui::NewClassDialog>([&] { QTest::keyClick(classes.grid(), Qt::Key_Insert); },
+                                           [](ui::NewClassDialog& d) {
+                                               d.field(0)->setText("6б");
+                                               d.accept();
+                                           }));
     QCOMPARE(f->asker.messages, QStringList({"Такой класс уже есть!"}));
     QCOMPARE(classes.rowCount(), 2);
     QVERIFY(classes.isVisible());
@@ -266,7 +267,7 @@ void ReferenceWindowsTest::classDeletionTakesItsPupils()
     QVERIFY(timetable.append({"5А", 1, 1}));
     QVERIFY(timetable.append({"6Б", 1, 1}));
 
-    ui::TForm3& classes = w->classes();
+    ui::ClassesWindow& classes = w->classes();
     classes.show();
     f->asker.confirmAnswers << true;
     press(classes, "Удалить");
@@ -283,7 +284,7 @@ void ReferenceWindowsTest::schoolsAskWithTheStoredName()
 {
     add(refs::List::Schools, {" Лицей "});
     add(refs::List::Classes, {"5А"});
-    ui::TForm45& schools = w->schools();
+    ui::SchoolsWindow& schools = w->schools();
     schools.show();
     f->asker.textAnswers << std::nullopt;
     press(schools, "Изменить");
@@ -315,7 +316,7 @@ void ReferenceWindowsTest::teacherHandBack()
     QFETCH(QStringList, handedBack);
     add(refs::List::Teachers, {"Борисов"});
     add(refs::List::Teachers, {"Алексеев"});
-    ui::TForm52& teachers = w->teachers();
+    ui::TeachersWindow& teachers = w->teachers();
     QStringList got;
     connect(&teachers, &ui::ReferenceListWindow::picked, this, [&](const QString& t) { got << t; });
     teachers.setMode(mode);
@@ -340,14 +341,14 @@ void ReferenceWindowsTest::teacherMessages()
 {
     add(refs::List::Teachers, {"Борисов"});
     add(refs::List::Teachers, {"Алексеев"});
-    ui::TForm52& teachers = w->teachers();
+    ui::TeachersWindow& teachers = w->teachers();
     teachers.show();
-    QVERIFY(whileModal<ui::TForm56>([&] { press(teachers, "Добавить"); },
-                                    [](ui::TForm56& d) {
-                                        QCOMPARE(d.windowTitle(), " Новый учитель");
-                                        d.field(0)->setText("БОРИСОВ");
-                                        d.accept();
-                                    }));
+    QVERIFY(whileModal<ui::NewTeacherDialog>([&] { press(teachers, "Добавить"); },
+                                             [](ui::NewTeacherDialog& d) {
+                                                 QCOMPARE(d.windowTitle(), " Новый учитель");
+                                                 d.field(0)->setText("БОРИСОВ");
+                                                 d.accept();
+                                             }));
     f->asker.textAnswers << QString("борисов");
     press(teachers, "Изменить");
     f->asker.confirmAnswers << false << true;
@@ -378,11 +379,11 @@ void ReferenceWindowsTest::subjectHandBack()
     QFETCH(bool, handsBack);
     add(refs::List::Subjects, {"Химия", "Хим"});
     add(refs::List::Subjects, {"Алгебра", "Алг"});
-    ui::TForm7& subjects = w->subjects();
+    ui::SubjectsWindow& subjects = w->subjects();
     QString label = "прежний";
-    QVERIFY(
-        whileModal<ui::TForm7>([&] { ui::pickFrom(subjects, mode, [&](QString s) { label = s; }); },
-                               [](ui::TForm7& s) { test::doubleClickRow(s.grid(), 1); }));
+    QVERIFY(whileModal<ui::SubjectsWindow>(
+        [&] { ui::pickFrom(subjects, mode, [&](QString s) { label = s; }); },
+        [](ui::SubjectsWindow& s) { test::doubleClickRow(s.grid(), 1); }));
     QCOMPARE(subjects.result(), int(QDialog::Accepted));
     QCOMPARE(label, handsBack ? "Химия" : "прежний");
     QCOMPARE(subjects.currentSubject(), "Химия");
@@ -390,12 +391,12 @@ void ReferenceWindowsTest::subjectHandBack()
 
     // "Отмена" hands nothing back and leaves the cursor on the last row.
     label = "прежний";
-    QVERIFY(
-        whileModal<ui::TForm7>([&] { ui::pickFrom(subjects, mode, [&](QString s) { label = s; }); },
-                               [](ui::TForm7& s) {
-                                   s.grid()->setCurrentCell(0, 0);
-                                   press(s, "Отмена");
-                               }));
+    QVERIFY(whileModal<ui::SubjectsWindow>(
+        [&] { ui::pickFrom(subjects, mode, [&](QString s) { label = s; }); },
+        [](ui::SubjectsWindow& s) {
+            s.grid()->setCurrentCell(0, 0);
+            press(s, "Отмена");
+        }));
     QCOMPARE(subjects.result(), int(QDialog::Rejected));
     QCOMPARE(label, "прежний");
     QCOMPARE(subjects.currentSubject(), "Химия");
@@ -403,7 +404,7 @@ void ReferenceWindowsTest::subjectHandBack()
 
 void ReferenceWindowsTest::subjectEditorAndFiles()
 {
-    ui::TForm7& subjects = w->subjects();
+    ui::SubjectsWindow& subjects = w->subjects();
     subjects.show();
     const QString path = f->store.folder() + "/предметы.csv";
 
@@ -418,20 +419,20 @@ void ReferenceWindowsTest::subjectEditorAndFiles()
     QCOMPARE(f->asker.messages, QStringList({"Выполнено!"}));
     QCOMPARE(column(subjects.grid(), 1), QStringList({"Физ"}));
 
-    QVERIFY(whileModal<ui::TForm50>([&] { press(subjects, "Изменить"); },
-                                    [](ui::TForm50& e) {
-                                        QCOMPARE(e.windowTitle(), " Справочник предметов");
-                                        QCOMPARE(e.mode(), 1);
-                                        QCOMPARE(e.field(0)->text(), "Физика");
-                                        e.field(1)->setText("Физ-ра");
-                                        e.accept();
-                                    }));
-    QVERIFY(whileModal<ui::TForm50>([&] { press(subjects, "Добавить"); },
-                                    [](ui::TForm50& e) {
-                                        QCOMPARE(e.field(0)->text(), QString());
-                                        e.field(0)->setText("Химия");
-                                        e.accept();
-                                    }));
+    QVERIFY(whileModal<ui::SubjectEditor>([&] { press(subjects, "Изменить"); },
+                                          [](ui::SubjectEditor& e) {
+                                              QCOMPARE(e.windowTitle(), " Справочник предметов");
+                                              QCOMPARE(e.mode(), 1);
+                                              QCOMPARE(e.field(0)->text(), "Физика");
+                                              e.field(1)->setText("Физ-ра");
+                                              e.accept();
+                                          }));
+    QVERIFY(whileModal<ui::SubjectEditor>([&] { press(subjects, "Добавить"); },
+                                          [](ui::SubjectEditor& e) {
+                                              QCOMPARE(e.field(0)->text(), QString());
+                                              e.field(0)->setText("Химия");
+                                              e.accept();
+                                          }));
     QCOMPARE(f->asker.messages.last(), "Введите, пожалуйста, всё");
     QCOMPARE(column(subjects.grid(), 1), QStringList({"Физ-ра"}));
 
@@ -458,7 +459,7 @@ void ReferenceWindowsTest::subjectEditorAndFiles()
 void ReferenceWindowsTest::carriersEditedInPlace()
 {
     add(refs::List::Carriers, {"МТС", "Модем"});
-    ui::TForm6& carriers = w->carriers();
+    ui::CarriersWindow& carriers = w->carriers();
     carriers.show();
     QVERIFY(QTest::qWaitForWindowExposed(&carriers));
     press(carriers, "Добавить");
@@ -488,7 +489,7 @@ void ReferenceWindowsTest::notesHandBackOnlyANote()
 {
     add(refs::List::Notes, {"болел"});
     add(refs::List::Notes, {""});
-    ui::TForm37& notes = w->notes();
+    ui::NotesWindow& notes = w->notes();
     QString label = "-";
     connect(&notes, &ui::ReferenceListWindow::picked, this, [&](const QString& t) { label = t; });
     notes.setMode(1);
@@ -517,7 +518,7 @@ void ReferenceWindowsTest::notesHandBackOnlyANote()
 void ReferenceWindowsTest::templatesAppendTrimmedText()
 {
     add(refs::List::Templates, {"  Родительское собрание в пятницу. "});
-    ui::TForm39& templates = w->templates();
+    ui::TemplatesWindow& templates = w->templates();
     QString message = "Внимание! ";
     templates.setMode(0);
     templates.show();
@@ -525,9 +526,9 @@ void ReferenceWindowsTest::templatesAppendTrimmedText()
     QVERIFY(templates.isVisible());
     templates.hide();
     for (int i = 0; i < 2; ++i)
-        QVERIFY(whileModal<ui::TForm39>(
+        QVERIFY(whileModal<ui::TemplatesWindow>(
             [&] { ui::pickFrom(templates, 1, [&](QString t) { message += t; }); },
-            [](ui::TForm39& t) { press(t, "OK"); }));
+            [](ui::TemplatesWindow& t) { press(t, "OK"); }));
     QCOMPARE(message, "Внимание! Родительское собрание в пятницу.Родительское собрание в пятницу.");
 
     f->asker.textAnswers << QString("Экскурсия");

@@ -19,7 +19,7 @@ using namespace tavrel;
 namespace {
 
 // Answers the swap dialog with two numbers once it is shown.
-void answerSwap(ui::TForm30* dialog, int first, int second)
+void answerSwap(ui::LessonSwapDialog* dialog, int first, int second)
 {
     QTimer::singleShot(0, dialog, [=] {
         QTRY_VERIFY(dialog->isVisible());
@@ -56,11 +56,11 @@ private slots:
 private:
     void addLessons(const QString& scho, const QString& klass, int dn, const QStringList& subjects);
     QStringList shown(int day) const;
-    ui::TForm28* openWindow();
+    ui::TimetableWindow* openWindow();
     void focusDay(int day, int row = -1);
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::TForm28> w;
+    std::unique_ptr<ui::TimetableWindow> w;
     QList<refs::Subject> subjectAnswers;
     QList<QString> teacherAnswers;
     QList<int> pickModes;
@@ -106,7 +106,7 @@ QStringList TimetableWindowTest::shown(int day) const
     return out;
 }
 
-ui::TForm28* TimetableWindowTest::openWindow()
+ui::TimetableWindow* TimetableWindowTest::openWindow()
 {
     ui::LessonPickers pickers;
     pickers.subject = [this](int mode) -> std::optional<refs::Subject> {
@@ -121,12 +121,12 @@ ui::TForm28* TimetableWindowTest::openWindow()
             return std::nullopt;
         return teacherAnswers.takeFirst();
     };
-    w = std::make_unique<ui::TForm28>(*f->ctx, pickers);
+    w = std::make_unique<ui::TimetableWindow>(*f->ctx, pickers);
     w->resize(1000, 700);
     w->show();
     if (!QTest::qWaitForWindowActive(w.get()))
         qWarning("the timetable window did not become active");
-    w->FormActivate();
+    w->onActivated();
     return w.get();
 }
 
@@ -222,7 +222,7 @@ void TimetableWindowTest::swapExchangesTwoLessons()
 
 void TimetableWindowTest::swapDialogRefusesReversedNumbers()
 {
-    ui::TForm30 dialog(f->asker);
+    ui::LessonSwapDialog dialog(f->asker);
     dialog.setUp("5А", "Вторник", 5);
     QCOMPARE(dialog.firstBox()->count(), 5);
     QCOMPARE(dialog.firstBox()->maxVisibleItems(), 6);
@@ -357,14 +357,14 @@ void TimetableWindowTest::rightsGovernButtonsAndKeys()
 
 void TimetableWindowTest::mainMenuOpensOneTimetable()
 {
-    ui::TForm1 main(*f->ctx);
-    QAction* menu = main.action("N25");
+    ui::MainWindow main(*f->ctx);
+    QAction* menu = main.action("timetable");
     QVERIFY(menu->isEnabled());
     menu->trigger();
     menu->trigger();
     int timetables = 0;
     for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
-        timetables += qobject_cast<ui::TForm28*>(sub->widget()) != nullptr;
+        timetables += qobject_cast<ui::TimetableWindow*>(sub->widget()) != nullptr;
     QCOMPARE(timetables, 1);
     QMdiSubWindow* sub = main.findJournal("Form28");
     QVERIFY(sub && sub->isMaximized());

@@ -26,7 +26,7 @@ private slots:
     void passwordChange();
 
 private:
-    static void select(ui::TForm26& w, const QString& login)
+    static void select(ui::SecurityWindow& w, const QString& login)
     {
         for (int i = 0; i < w.list()->rowCount(); ++i)
             if (w.list()->item(i, 0)->text() == login)
@@ -46,7 +46,7 @@ void SecurityWindowsTest::switchIsReadAndStoredOnOk()
     test::UiFixture f;
     f.open();
     f.ctx->settings.setValue("Pass", "Zap", "1");
-    ui::TForm26 w(*f.ctx);
+    ui::SecurityWindow w(*f.ctx);
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral(" Безопасность"));
     QVERIFY(w.controlBox()->isChecked());
@@ -65,7 +65,7 @@ void SecurityWindowsTest::newAndDeleteUsers()
     test::UiFixture f;
     f.open();
     security::UserStore(*f.db).add(security::kAdministrator);
-    ui::TForm26 w(*f.ctx);
+    ui::SecurityWindow w(*f.ctx);
     w.show();
     f.asker.textAnswers << QStringLiteral("Учитель");
     w.addUser();
@@ -99,7 +99,7 @@ void SecurityWindowsTest::accessDialog()
     const qint64 key = users.find("Учитель")->key;
     users.setRights(key, {{"gu", true}, {"rz3", true}});
 
-    ui::TForm34 d(*f.ctx);
+    ui::AccessDialog d(*f.ctx);
     QCOMPARE(d.windowTitle(), QStringLiteral(" Определение доступа"));
     d.setUser(key, users.find("Учитель")->rights);
     QCOMPARE(d.checkedRights().size(), 41);
@@ -130,7 +130,7 @@ void SecurityWindowsTest::administratorHasFullAccess()
     test::UiFixture f;
     f.open();
     security::UserStore(*f.db).add(security::kAdministrator);
-    ui::TForm26 w(*f.ctx);
+    ui::SecurityWindow w(*f.ctx);
     w.show();
     select(w, security::kAdministrator);
     w.editAccess();
@@ -157,12 +157,12 @@ void SecurityWindowsTest::passwordChange()
     security::UserStore users(*f.db);
     users.add(QStringLiteral("Учитель"));
     f.db->run("UPDATE Prav SET Pass = 'старый'");
-    ui::TForm26 w(*f.ctx);
+    ui::SecurityWindow w(*f.ctx);
     w.show();
     select(w, "Учитель");
     whileModal(
         w.passwordDialog(), [&] { w.changePassword(); },
-        [oldTyped](ui::TForm33* d) {
+        [oldTyped](ui::PasswordDialog* d) {
             QVERIFY(d->oldField()->text().isEmpty());
             QCOMPARE(d->oldField()->echoMode(), QLineEdit::Password);
             QCOMPARE(d->newField()->echoMode(), QLineEdit::Password);

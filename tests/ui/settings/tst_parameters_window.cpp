@@ -19,7 +19,7 @@ void ParametersWindowTest::boxesInOrderOkWritesCancelDoesNot()
     test::UiFixture f;
     f.open();
     f.ctx->settings.setValue("Par", "neo", "1");
-    ui::TForm51 w(*f.ctx);
+    ui::ParametersWindow w(*f.ctx);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Параметры"));
     QStringList order;
     for (QCheckBox* b : w.findChildren<QCheckBox*>())

@@ -46,7 +46,7 @@ void FormatWindowTest::captions()
 {
     test::UiFixture f;
     f.open();
-    ui::TForm36 w(*f.ctx, nullptr);
+    ui::FormatWindow w(*f.ctx, nullptr);
     QCOMPARE(w.windowTitle(), QStringLiteral("Формат СМС-сообщения"));
     QStringList boxes = {"Отправлять на E-mail",
                          "Отправлять на телефон",
@@ -80,8 +80,8 @@ void FormatWindowTest::captions()
             groups << g->title();
     QCOMPARE(groups, QStringList({"ФИО вначале", "Дата оценок"}));
     QCOMPARE(texts<QPushButton>(w), QStringList({"OK", "Отмена"}));
-    QCOMPARE(w.switchBox(Switch::ost)->text(), QStringLiteral("Показывать остаток"));
-    QCOMPARE(w.flagBox(Flag::Otch1)->text(), QStringLiteral("первая буква"));
+    QCOMPARE(w.switchBox(Switch::ShowBalance)->text(), QStringLiteral("Показывать остаток"));
+    QCOMPARE(w.flagBox(Flag::PatronymicInitial)->text(), QStringLiteral("первая буква"));
 }
 
 void FormatWindowTest::activationFillsOkWritesCancelDoesNot()
@@ -92,50 +92,51 @@ void FormatWindowTest::activationFillsOkWritesCancelDoesNot()
     f.ctx->settings.setValue("Otp", "dzt", "1");
     f.ctx->settings.setValue("Otp", "tel", "да");
     sms::MessageFormat stored;
-    stored.set(Flag::DatBas, true);
-    stored.set(Flag::Fam1, true);
-    stored.trans = true;
+    stored.set(Flag::PeriodFirst, true);
+    stored.set(Flag::SurnameInitial, true);
+    stored.transliterate = true;
     QVERIFY(sms::saveFormat(*f.db, stored));
     QVERIFY(f.db->run("UPDATE ForSms SET Zag = NULL").isActive());
 
-    ui::TForm36 w(*f.ctx, nullptr);
+    ui::FormatWindow w(*f.ctx, nullptr);
     w.header()->setText("Набрано раньше");
     w.show();
     QCOMPARE(w.header()->text(), QStringLiteral("Набрано раньше")); // NULL leaves it
     QVERIFY(w.periodFirst()->isChecked());
-    QVERIFY(w.flagBox(Flag::Fam1)->isChecked());
-    QVERIFY(!w.flagBox(Flag::Fam)->isChecked());
+    QVERIFY(w.flagBox(Flag::SurnameInitial)->isChecked());
+    QVERIFY(!w.flagBox(Flag::Surname)->isChecked());
     QVERIFY(w.transBox()->isChecked());
-    QVERIFY(w.switchBox(Switch::Email)->isChecked());
-    QVERIFY(w.switchBox(Switch::dzt)->isChecked());
-    QVERIFY(!w.switchBox(Switch::tel)->isChecked());
+    QVERIFY(w.switchBox(Switch::ToEmail)->isChecked());
+    QVERIFY(w.switchBox(Switch::HomeworkTomorrow)->isChecked());
+    QVERIFY(!w.switchBox(Switch::ToPhone)->isChecked());
 
     const QByteArray ini = fileBytes(f.ctx->settings.filePath());
-    w.switchBox(Switch::ost)->setChecked(true);
+    w.switchBox(Switch::ShowBalance)->setChecked(true);
     w.datePerGrade()->setChecked(true);
     w.header()->setText("Гимназия");
     w.reject();
     QCOMPARE(fileBytes(f.ctx->settings.filePath()), ini);
-    QCOMPARE(sms::loadFormat(*f.db)->zag, std::nullopt);
-    QCOMPARE(sms::loadFormat(*f.db)->flags[int(Flag::DatBas)], true);
+    QCOMPARE(sms::loadFormat(*f.db)->header, std::nullopt);
+    QCOMPARE(sms::loadFormat(*f.db)->flags[int(Flag::PeriodFirst)], true);
 
     w.show();
     QVERIFY(w.periodFirst()->isChecked());
-    QVERIFY(!w.switchBox(Switch::ost)->isChecked());
+    QVERIFY(!w.switchBox(Switch::ShowBalance)->isChecked());
     w.header()->setText("Гимназия");
     w.datePerGrade()->setChecked(true);
-    w.flagBox(Flag::God)->setChecked(true);
+    w.flagBox(Flag::WithYear)->setChecked(true);
     w.transBox()->setChecked(false);
-    w.switchBox(Switch::tel)->setChecked(true);
+    w.switchBox(Switch::ToPhone)->setChecked(true);
     w.accept();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(f.asker.messages.isEmpty());
     const sms::MessageFormat saved = sms::loadFormat(*f.db)->effective();
-    QCOMPARE(saved.zag, QStringLiteral("Гимназия"));
-    QVERIFY(!saved.on(Flag::DatBas));
-    QVERIFY(saved.on(Flag::God) && saved.on(Flag::Fam1) && !saved.trans);
+    QCOMPARE(saved.header, QStringLiteral("Гимназия"));
+    QVERIFY(!saved.on(Flag::PeriodFirst));
+    QVERIFY(saved.on(Flag::WithYear) && saved.on(Flag::SurnameInitial) && !saved.transliterate);
     const sms::SendSwitches switches = sms::readSwitches(f.ctx->settings);
-    QVERIFY(switches.on(Switch::tel) && switches.on(Switch::Email) && switches.on(Switch::dzt));
+    QVERIFY(switches.on(Switch::ToPhone) && switches.on(Switch::ToEmail) &&
+            switches.on(Switch::HomeworkTomorrow));
     QCOMPARE(f.ctx->settings.value("Otp", "notdz"), QStringLiteral("0"));
 }
 
@@ -144,12 +145,12 @@ void FormatWindowTest::okGivesAnEmptyTableItsRow()
     test::UiFixture f;
     f.open();
     QVERIFY(f.db->run("DELETE FROM ForSms").isActive());
-    ui::TForm36 w(*f.ctx, nullptr);
+    ui::FormatWindow w(*f.ctx, nullptr);
     w.show();
-    w.flagBox(Flag::OtdS)->setChecked(true);
+    w.flagBox(Flag::MessagesSeparate)->setChecked(true);
     w.accept();
     QCOMPARE(f.db->scalar("SELECT COUNT(*) FROM ForSms").value().toInt(), 1);
-    QCOMPARE(sms::loadFormat(*f.db)->flags[int(Flag::OtdS)], true);
+    QCOMPARE(sms::loadFormat(*f.db)->flags[int(Flag::MessagesSeparate)], true);
 }
 
 void FormatWindowTest::storeFailuresAreSaidAndNothingCloses()
@@ -157,7 +158,7 @@ void FormatWindowTest::storeFailuresAreSaidAndNothingCloses()
     test::UiFixture f;
     f.open();
     QVERIFY(f.db->run("DROP TABLE ForSms").isActive());
-    ui::TForm36 w(*f.ctx, nullptr);
+    ui::FormatWindow w(*f.ctx, nullptr);
     w.show();
     QCOMPARE(f.asker.messages.size(), 1);
     QVERIFY(f.asker.messages[0].startsWith("Не удалось прочитать формат сообщения: "));

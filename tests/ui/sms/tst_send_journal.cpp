@@ -6,7 +6,7 @@
 #include "ui/main/main_window.h"
 #include "ui/main/startup.h"
 #include "ui/refs/reference_windows.h"
-#include "ui/sms/send_journal.h"
+#include "ui/sms/send_journal_window.h"
 #include "ui/sms/sending_channels.h"
 
 #include <QAction>
@@ -67,13 +67,13 @@ private slots:
     void mainWindowOpensOneJournal();
 
 private:
-    ui::TForm44* open();
-    void composeExampleWeek(ui::TForm44* w);
+    ui::SendJournalWindow* open();
+    void composeExampleWeek(ui::SendJournalWindow* w);
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::TForm1> main;
+    std::unique_ptr<ui::MainWindow> main;
     FakeChannels channels;
-    QPointer<ui::TForm44> journal; // deletes itself when closed
+    QPointer<ui::SendJournalWindow> journal; // deletes itself when closed
 };
 
 void SendJournalTest::init()
@@ -85,14 +85,14 @@ void SendJournalTest::init()
     test::SchoolRecords school(*f->db);
     test::exampleRecords(school);
     test::NewPupil second;
-    second.fam = QStringLiteral("Петров");
-    second.nomer = QStringLiteral("79005555555");
+    second.surname = QStringLiteral("Петров");
+    second.phone = QStringLiteral("79005555555");
     test::exampleRecords(school, second);
     for (const char* k : {"9А", "10Б"})
         f->db->run(QStringLiteral("INSERT INTO Klass (Klass) VALUES (?)"), {QString::fromUtf8(k)});
     for (const char* s : {"Школа №5", "Гимназия"})
         f->db->run(QStringLiteral("INSERT INTO Scho (Scho) VALUES (?)"), {QString::fromUtf8(s)});
-    main = std::make_unique<ui::TForm1>(*f->ctx);
+    main = std::make_unique<ui::MainWindow>(*f->ctx);
     channels = FakeChannels();
 }
 
@@ -103,14 +103,15 @@ void SendJournalTest::cleanup()
     f.reset();
 }
 
-ui::TForm44* SendJournalTest::open()
+ui::SendJournalWindow* SendJournalTest::open()
 {
-    journal = new ui::TForm44(*f->ctx, *main, channels, main->references().sendingPupilPicker());
-    journal->FormActivate();
+    journal = new ui::SendJournalWindow(*f->ctx, *main, channels,
+                                        main->references().sendingPupilPicker());
+    journal->onActivated();
     return journal;
 }
 
-void SendJournalTest::composeExampleWeek(ui::TForm44* w)
+void SendJournalTest::composeExampleWeek(ui::SendJournalWindow* w)
 {
     w->fromPicker()->setDate(kMonday);
     w->toPicker()->setDate(kMonday.addDays(6));
@@ -123,7 +124,7 @@ void SendJournalTest::activationFillsPickersAndSelectors()
     f->ctx->settings.setValue("Otp", "Day", "1");
     f->ctx->settings.setValue("gotp", "klass", "2");
     f->ctx->settings.setValue("gotp", "scho", "7"); // past the end: the first school
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
 
     QVERIFY(w->rangeBox()->isChecked());
     QCOMPARE(w->fromPicker()->date(), QDate::currentDate());
@@ -157,7 +158,7 @@ void SendJournalTest::scopeEnablesItsControls_data()
 void SendJournalTest::scopeEnablesItsControls()
 {
     QFETCH(int, scope);
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
     w->scopeButton(sms::Scope::Kind(scope))->click();
     QTEST(w->schoolBox()->isEnabled(), "selectors");
     QTEST(w->classBox()->isEnabled(), "selectors");
@@ -167,7 +168,7 @@ void SendJournalTest::scopeEnablesItsControls()
 
 void SendJournalTest::composeShowsTheListAndCounts()
 {
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
     composeExampleWeek(w);
 
     QCOMPARE(w->counter()->text(), "Всего: 2");
@@ -191,7 +192,7 @@ void SendJournalTest::composeShowsTheListAndCounts()
 
 void SendJournalTest::sendAllMarksRowsAndSaysSo()
 {
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
     composeExampleWeek(w);
     f->asker.confirmAnswers << QList<bool>{false, true};
 
@@ -216,7 +217,7 @@ void SendJournalTest::sendAllMarksRowsAndSaysSo()
 
 void SendJournalTest::noChannelOrNoListSendsNothing()
 {
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
     f->asker.confirmAnswers << QList<bool>{true, true};
     w->action("Отправить")->trigger();
     QCOMPARE(f->asker.messages.size(), 1); // the list is not composed yet
@@ -231,7 +232,7 @@ void SendJournalTest::noChannelOrNoListSendsNothing()
 
 void SendJournalTest::deleteAsksThenRemovesTheRow()
 {
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
     composeExampleWeek(w);
     w->grid()->setCurrentIndex(w->grid()->model()->index(0, 0));
     f->asker.confirmAnswers << QList<bool>{false, true};
@@ -241,16 +242,16 @@ void SendJournalTest::deleteAsksThenRemovesTheRow()
 
     QCOMPARE(f->asker.questions.last(), "Удалить выбранную строку из списка?");
     QCOMPARE(w->grid()->model()->rowCount(), 1);
-    QCOMPARE(w->rows().first().fam, "Петров");
+    QCOMPARE(w->rows().first().surname, "Петров");
     // Ivanov's records are marked, so composing again reports Petrov alone.
     w->action("Сформировать СМС для отправки")->trigger();
     QCOMPARE(w->rows().size(), 1);
-    QCOMPARE(w->rows().first().fam, "Петров");
+    QCOMPARE(w->rows().first().surname, "Петров");
 }
 
 void SendJournalTest::excelSheetHoldsTheList()
 {
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
     composeExampleWeek(w);
     io::workbook::Workbook book = io::workbook::outboxWorkbook(w->rows());
     QCOMPARE(book.sheetCount(), 2);
@@ -268,7 +269,7 @@ void SendJournalTest::excelSheetHoldsTheList()
 
 void SendJournalTest::closeEmptiesThePanels()
 {
-    ui::TForm44* w = open();
+    ui::SendJournalWindow* w = open();
     composeExampleWeek(w);
     w->grid()->selectAll();
     QMetaObject::invokeMethod(w->grid(), "clicked",
@@ -281,11 +282,11 @@ void SendJournalTest::closeEmptiesThePanels()
 
 void SendJournalTest::mainWindowOpensOneJournal()
 {
-    main->action("N35")->trigger();
-    main->action("N35")->trigger();
+    main->action("sendJournal")->trigger();
+    main->action("sendJournal")->trigger();
     QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
     QMdiSubWindow* sub = main->findJournal("Form44");
-    QVERIFY(sub && qobject_cast<ui::TForm44*>(sub->widget()));
+    QVERIFY(sub && qobject_cast<ui::SendJournalWindow*>(sub->widget()));
     QVERIFY(sub->isMaximized());
     QCOMPARE(sub->widget()->windowTitle(), "Журнал отправки");
 }

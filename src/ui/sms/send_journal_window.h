@@ -1,5 +1,5 @@
 #pragma once
-// TForm44: the send journal, where the parents' reports are composed, reviewed and sent.
+// The send journal, where the parents' reports are composed, reviewed and sent (TForm44).
 
 #include "core/sms/delivery.h"
 #include "ui/widgets/journal_window.h"
@@ -25,33 +25,35 @@ namespace tavrel::ui {
 
 struct AppContext;
 class SendingChannels;
-class TForm1;
-class TForm14;
+class MainWindow;
+class SendingPupilPicker;
 
-class TForm44 : public JournalWindow
+class SendJournalWindow : public JournalWindow
 {
     Q_OBJECT
 
 public:
     // The channels come from the main window's modem and gateway buttons; the picker is the
     // one "Выбрать ученика" shows in its sending mode.
-    TForm44(AppContext& ctx, TForm1& main, SendingChannels& channels, TForm14& pupilPicker,
-            QWidget* parent = nullptr);
-    ~TForm44() override;
+    SendJournalWindow(AppContext& ctx, MainWindow& main, SendingChannels& channels,
+                      SendingPupilPicker& pupilPicker, QWidget* parent = nullptr);
+    ~SendJournalWindow() override;
 
-    void FormActivate() override;
+    // (FormActivate)
+    void onActivated() override;
 
     // "Сформировать СМС для отправки".
     void compose();
-    // "Отправить" and "Отправить выбранным", after their questions.
-    void Otprav();
-    void Otprav1();
+    // "Отправить" and "Отправить выбранным", after their questions (Otprav).
+    void sendAll();
+    // (Otprav1)
+    void sendSelected();
     // "Остановить отправку".
     void stop() { m_stop = true; }
     // "Удалить строку из списка".
     void deleteCurrentRow();
-    // "Посмотреть текст сообщения" and double click.
-    void OtkrEdit();
+    // "Посмотреть текст сообщения" and double click (OtkrEdit).
+    void editCurrentReport();
     // "Сохранить в Excel".
     void saveToExcel();
     // "Выбрать ученика".
@@ -95,9 +97,9 @@ private:
     bool listReady();
 
     AppContext& m_ctx;
-    TForm1& m_main;
+    MainWindow& m_main;
     SendingChannels& m_channels;
-    TForm14& m_pupilPicker;
+    SendingPupilPicker& m_pupilPicker;
     Editor m_editor;
 
     QHash<QString, QAction*> m_actions;

@@ -1,4 +1,4 @@
-#include "send_journal.h"
+#include "send_journal_window.h"
 
 #include "sending_channels.h"
 
@@ -51,17 +51,18 @@ constexpr int kOtpColumn = 4;
 
 QList<QStandardItem*> cellsOf(const sms::OutgoingRow& r)
 {
-    const QString col = r.col ? QString::number(*r.col) : QString();
+    const QString col = r.smsParts ? QString::number(*r.smsParts) : QString();
     QList<QStandardItem*> cells;
-    for (const QString& text : {r.klass, r.fam, r.ima, r.tel, r.otp, col, r.status, r.pass}) {
+    for (const QString& text :
+         {r.klass, r.surname, r.firstName, r.address, r.sentMark, col, r.status, r.shownText}) {
         auto* item = new QStandardItem(text);
         item->setEditable(false);
         cells << item;
     }
     // The report's lines are parted by CR alone, which a cell would not show: the cell reads them
     // as one line, the tooltip shows them one under another.
-    cells.last()->setText(QString(r.pass).replace(u'\r', u' '));
-    cells.last()->setToolTip(QString(r.pass).replace(u'\r', u'\n'));
+    cells.last()->setText(QString(r.shownText).replace(u'\r', u' '));
+    cells.last()->setToolTip(QString(r.shownText).replace(u'\r', u'\n'));
     return cells;
 }
 
@@ -73,8 +74,8 @@ QDate endOfWeek(const QDate& day)
 
 } // namespace
 
-TForm44::TForm44(AppContext& ctx, TForm1& main, SendingChannels& channels, TForm14& pupilPicker,
-                 QWidget* parent)
+SendJournalWindow::SendJournalWindow(AppContext& ctx, MainWindow& main, SendingChannels& channels,
+                                     SendingPupilPicker& pupilPicker, QWidget* parent)
     : JournalWindow(parent), m_ctx(ctx), m_main(main), m_channels(channels),
       m_pupilPicker(pupilPicker)
 {
@@ -97,8 +98,8 @@ TForm44::TForm44(AppContext& ctx, TForm1& main, SendingChannels& channels, TForm
         m_model->setHeaderData(c, Qt::Horizontal, QString::fromUtf16(kColumns[c].title));
     for (int c = 0; c < int(std::size(kColumns)); ++c)
         m_grid->setColumnWidth(c, kColumns[c].width);
-    connect(m_grid, &QTableView::clicked, this, &TForm44::showSelectionCount);
-    connect(m_grid, &QTableView::doubleClicked, this, &TForm44::OtkrEdit);
+    connect(m_grid, &QTableView::clicked, this, &SendJournalWindow::showSelectionCount);
+    connect(m_grid, &QTableView::doubleClicked, this, &SendJournalWindow::editCurrentReport);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,9 +110,9 @@ TForm44::TForm44(AppContext& ctx, TForm1& main, SendingChannels& channels, TForm
     scopeChanged();
 }
 
-TForm44::~TForm44() = default;
+SendJournalWindow::~SendJournalWindow() = default;
 
-QToolBar* TForm44::buildToolBar()
+QToolBar* SendJournalWindow::buildToolBar()
 {
     auto* bar = new QToolBar(this);
     auto add = [&](const QString& hint, QStyle::StandardPixmap icon, auto handler) {
@@ -125,22 +126,22 @@ QToolBar* TForm44::buildToolBar()
         [this] { compose(); });
     add(QStringLiteral("Отправить"), QStyle::SP_ArrowRight, [this] {
         if (m_ctx.asker.confirm(QStringLiteral("Отправить сообщения?")))
-            Otprav();
+            sendAll();
     });
     add(QStringLiteral("Отправить выбранным"), QStyle::SP_ArrowForward, [this] {
         if (m_ctx.asker.confirm(QStringLiteral("Отправить сообщения выбранным?")))
-            Otprav1();
+            sendSelected();
     });
     add(QStringLiteral("Проверить статус"), QStyle::SP_MessageBoxQuestion, [] {
     })->setEnabled(false);
     add(QStringLiteral("Удалить строку из списка"), QStyle::SP_TrashIcon,
         [this] { deleteCurrentRow(); });
     add(QStringLiteral("Формат сообщения"), QStyle::SP_FileDialogDetailedView, [this] {
-        if (QAction* format = m_main.action(QStringLiteral("N31")))
+        if (QAction* format = m_main.action(QStringLiteral("messageFormat")))
             format->trigger();
     });
     add(QStringLiteral("Посмотреть текст сообщения"), QStyle::SP_FileDialogContentsView,
-        [this] { OtkrEdit(); });
+        [this] { editCurrentReport(); });
     add(QStringLiteral("Остановить отправку"), QStyle::SP_MediaStop, [this] {
         stop();
     })->setEnabled(false);
@@ -158,7 +159,7 @@ QToolBar* TForm44::buildToolBar()
     return bar;
 }
 
-QToolBar* TForm44::buildPeriodBar()
+QToolBar* SendJournalWindow::buildPeriodBar()
 {
     auto* bar = new QToolBar(this);
     bar->addWidget(new QLabel(QStringLiteral(" С "), bar));
@@ -195,20 +196,20 @@ QToolBar* TForm44::buildPeriodBar()
     m_pickPupil->setText(QStringLiteral("Выбрать ученика"));
     m_pickPupil->setToolTip(QStringLiteral("Выбрать ученика"));
     bar->addWidget(m_pickPupil);
-    connect(m_pickPupil, &QToolButton::clicked, this, &TForm44::pickPupil);
+    connect(m_pickPupil, &QToolButton::clicked, this, &SendJournalWindow::pickPupil);
     m_pupilLabel = new QLabel(kNoPupil, bar);
     bar->addWidget(m_pupilLabel);
     for (QRadioButton* b : {m_all, m_bySchool, m_byPupil})
-        connect(b, &QRadioButton::toggled, this, &TForm44::scopeChanged);
+        connect(b, &QRadioButton::toggled, this, &SendJournalWindow::scopeChanged);
     return bar;
 }
 
-QAction* TForm44::action(const QString& hint) const
+QAction* SendJournalWindow::action(const QString& hint) const
 {
     return m_actions.value(hint);
 }
 
-QRadioButton* TForm44::scopeButton(sms::Scope::Kind kind) const
+QRadioButton* SendJournalWindow::scopeButton(sms::Scope::Kind kind) const
 {
     switch (kind) {
     case sms::Scope::All:
@@ -221,7 +222,7 @@ QRadioButton* TForm44::scopeButton(sms::Scope::Kind kind) const
     return nullptr;
 }
 
-void TForm44::FormActivate()
+void SendJournalWindow::onActivated()
 {
     m_range->setChecked(m_ctx.settings.value(QStringLiteral("Otp"), QStringLiteral("day")) ==
                         QStringLiteral("1"));
@@ -233,12 +234,12 @@ void TForm44::FormActivate()
 
 // The class list with "Все" first, the schools without it, trimmed, each at the position the
 // pupil register left for this journal.
-void TForm44::fillSelectors()
+void SendJournalWindow::fillSelectors()
 {
     fillJournalSelectors(m_ctx, Journal::SendJournal, {m_class, m_school}, true);
 }
 
-void TForm44::scopeChanged()
+void SendJournalWindow::scopeChanged()
 {
     const bool school = m_bySchool->isChecked();
     const bool pupil = m_byPupil->isChecked();
@@ -248,11 +249,11 @@ void TForm44::scopeChanged()
     m_pupilLabel->setEnabled(pupil);
 }
 
-void TForm44::pickPupil()
+void SendJournalWindow::pickPupil()
 {
     m_pupilPicker.setMode(3);
     QString line;
-    const QMetaObject::Connection c = connect(&m_pupilPicker, &TForm14::picked, this,
+    const QMetaObject::Connection c = connect(&m_pupilPicker, &SendingPupilPicker::picked, this,
                                               [&line](const QString& text) { line = text; });
     m_pupilPicker.exec();
     disconnect(c);
@@ -262,7 +263,7 @@ void TForm44::pickPupil()
     m_pupil = m_pupilPicker.currentKey();
 }
 
-sms::CompositionRequest TForm44::request() const
+sms::CompositionRequest SendJournalWindow::request() const
 {
     sms::CompositionRequest r;
     r.period = {m_from->date(), m_to->date(), m_range->isChecked()};
@@ -279,7 +280,7 @@ sms::CompositionRequest TForm44::request() const
     return r;
 }
 
-void TForm44::compose()
+void SendJournalWindow::compose()
 {
     if (m_busy)
         return;
@@ -288,8 +289,8 @@ void TForm44::compose()
     QAction* stopAction = action(QStringLiteral("Остановить отправку"));
     stopAction->setEnabled(true);
     m_grid->hide();
-    const sms::CompositionResult result =
-        sms::Obnov(m_ctx.db, m_ctx.settings, request(), [this](const sms::CompositionProgress& p) {
+    const sms::CompositionResult result = sms::composeReports(
+        m_ctx.db, m_ctx.settings, request(), [this](const sms::CompositionProgress& p) {
             if (p.done == 0) {
                 m_counter->setText(sms::candidatesText(p.total));
                 m_progress->setRange(0, std::max(p.total, 1));
@@ -324,33 +325,33 @@ void TForm44::compose()
         m_grid->setCurrentIndex(m_model->index(0, 0));
 }
 
-void TForm44::showRows()
+void SendJournalWindow::showRows()
 {
     m_model->removeRows(0, m_model->rowCount());
     for (const sms::OutgoingRow& r : m_rows)
         m_model->appendRow(cellsOf(r));
 }
 
-void TForm44::showRow(int index)
+void SendJournalWindow::showRow(int index)
 {
     const QList<QStandardItem*> cells = cellsOf(m_rows[index]);
     for (int c = 0; c < cells.size(); ++c)
         m_model->setItem(index, c, cells[c]);
 }
 
-void TForm44::showSelectionCount()
+void SendJournalWindow::showSelectionCount()
 {
     const int n = int(m_grid->selectionModel()->selectedRows().size());
     m_main.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
 }
 
-int TForm44::currentIndex() const
+int SendJournalWindow::currentIndex() const
 {
     const QModelIndex i = m_grid->currentIndex();
     return i.isValid() && i.row() < m_rows.size() ? i.row() : -1;
 }
 
-QList<int> TForm44::selectedIndexes() const
+QList<int> SendJournalWindow::selectedIndexes() const
 {
     QList<int> rows;
     for (const QModelIndex& i : m_grid->selectionModel()->selectedRows())
@@ -360,7 +361,7 @@ QList<int> TForm44::selectedIndexes() const
 }
 
 // Sending needs the list this window composed; before that there is nothing to walk.
-bool TForm44::listReady()
+bool SendJournalWindow::listReady()
 {
     if (m_listOpen)
         return true;
@@ -369,17 +370,17 @@ bool TForm44::listReady()
     return false;
 }
 
-void TForm44::Otprav()
+void SendJournalWindow::sendAll()
 {
     runDelivery(false);
 }
 
-void TForm44::Otprav1()
+void SendJournalWindow::sendSelected()
 {
     runDelivery(true);
 }
 
-void TForm44::runDelivery(bool selectedOnly)
+void SendJournalWindow::runDelivery(bool selectedOnly)
 {
     if (m_busy || !listReady())
         return;
@@ -421,7 +422,7 @@ void TForm44::runDelivery(bool selectedOnly)
         m_ctx.asker.inform(end);
 }
 
-void TForm44::deleteCurrentRow()
+void SendJournalWindow::deleteCurrentRow()
 {
     const int index = currentIndex();
     if (m_busy || index < 0)
@@ -437,7 +438,7 @@ void TForm44::deleteCurrentRow()
     m_model->removeRow(index);
 }
 
-void TForm44::OtkrEdit()
+void SendJournalWindow::editCurrentReport()
 {
     const int index = currentIndex();
     if (index < 0 || !m_editor)
@@ -455,13 +456,13 @@ void TForm44::OtkrEdit()
     }
 }
 
-void TForm44::saveToExcel()
+void SendJournalWindow::saveToExcel()
 {
     io::workbook::exportWorkbook(io::workbook::outboxWorkbook(m_rows), m_ctx.asker,
                                  io::workbook::kOutboxSheetName + QStringLiteral(".xlsx"));
 }
 
-void TForm44::closeEvent(QCloseEvent* event)
+void SendJournalWindow::closeEvent(QCloseEvent* event)
 {
     if (m_busy) {
         // A loop in progress ends after its row; the window closes when asked again.
