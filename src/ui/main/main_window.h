@@ -103,9 +103,10 @@ public:
     // Whether the gateway button is pressed: the gateway channel is on.
     bool gatewayConnected() const;
     // The gateway as the send journal's channel, made from the account as the settings say now;
-    // after every text it puts the balance into panel 1.
+    // after every text it puts the balance into panel 1. Null when the account cannot be used;
+    // the reason is shown, as is a trouble that did not stop the channel.
     sms::DeliveryChannel* gatewayChannel();
-    // A mail channel from the mailbox settings, for one delivery loop.
+    // A mail channel from the mailbox settings, for one delivery loop; null as for the gateway.
     std::unique_ptr<sms::DeliveryChannel> openMailChannel();
     GatewayAccountWindow* gatewayAccountWindow() const { return m_gatewayAccount; }
     MailboxWindow* mailboxWindow() const { return m_mailbox; }

@@ -1,7 +1,9 @@
 #include "core/db/row_writer.h"
 #include "core/security/password.h"
 #include "core/security/rights.h"
+#include "core/security/secret_store.h"
 #include "core/security/user_store.h"
+#include "core/sms/delivery_channel.h"
 #include "support/ui_fixture.h"
 #include "ui/main/main_window.h"
 #include "ui/main/startup.h"
@@ -61,6 +63,7 @@ private slots:
     void oneWindowPerJournal();
     void activationReadsArchiveSwitch();
     void helpItemsOpenTheirAddresses();
+    void channelTroublesAreShown();
 };
 
 void MainWindowTest::frameMenusAndPanels()
@@ -264,6 +267,35 @@ void MainWindowTest::helpItemsOpenTheirAddresses()
     QFile file(versions);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith(QStringLiteral("Таврел").toUtf8()));
+}
+
+void MainWindowTest::channelTroublesAreShown()
+{
+    test::UiFixture f;
+    f.open();
+    QFile damaged(security::SecretStore(f.store.folder()).filePath());
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"soap\": \"half");
+    damaged.close();
+    ui::MainWindow window(*f.ctx);
+    f.asker.messages.clear();
+
+    // The gateway button: why it cannot connect is said, and the button lets go as after any
+    // failed balance query.
+    QAction* button = window.action("gatewayButton");
+    button->trigger();
+    QVERIFY(!button->isChecked());
+    QCOMPARE(window.panelText(1), QStringLiteral(" Не удалось подключиться к шлюзу"));
+    QCOMPARE(f.asker.messages.size(), 1);
+    QVERIFY2(f.asker.messages[0].contains(QStringLiteral("повреждён")),
+             qPrintable(f.asker.messages[0]));
+
+    // The send journal's channels: none is made, and each time the reason is said.
+    QVERIFY(!window.gatewayChannel());
+    QVERIFY(!window.openMailChannel());
+    QCOMPARE(f.asker.messages.size(), 3);
+    QCOMPARE(f.asker.messages[1], f.asker.messages[0]);
+    QCOMPARE(f.asker.messages[2], f.asker.messages[0]);
 }
 
 QTEST_MAIN(MainWindowTest)
