@@ -85,6 +85,7 @@ private slots:
     void sentButNotMarked_data();
     void sentButNotMarked();
     void chargeThatNeverSticks();
+    void deleteThatCannotMarkKeepsTheRow();
 
 private:
     QList<sms::OutgoingRow> writeOutbox(const QList<sms::OutgoingRow>& rows)
@@ -364,6 +365,21 @@ void DeliveryTest::chargeThatNeverSticks()
     QCOMPARE(r.rows[0].sentMark, sms::kSentMark);
     QCOMPARE(unsentRecords(), 0);
     QCOMPARE(balance(), "100");
+}
+
+// Deleting a row marks its records first; when that fails the row stays and nothing is marked.
+void DeliveryTest::deleteThatCannotMarkKeepsTheRow()
+{
+    QString error;
+    QVERIFY2(test::plantUpdateFault(*m_db, "DZ", test::UpdateFault::Refuse, {}, &error),
+             qPrintable(error));
+    const QList<sms::OutgoingRow> rows = writeOutbox({row("79001234567"), row("79007654321")});
+
+    QVERIFY(!sms::deleteOutgoingRow(*m_db, rows[0], kWeek, &error));
+
+    QVERIFY2(error.contains("сбой записи"), qPrintable(error));
+    QCOMPARE(sms::loadOutbox(*m_db)->size(), 2);
+    QCOMPARE(unsentRecords(), 4);
 }
 
 QTEST_GUILESS_MAIN(DeliveryTest)
