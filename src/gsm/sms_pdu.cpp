@@ -256,6 +256,7 @@ void SmsPdu::setPdu(const QString& pdu)
     m_firstOctetAt = 1 + m_serviceCentreLength;
     const int first = readOr0(m_firstOctetAt);
     m_isSubmit = (first & 0x03) == 0x01;
+    m_isMessage = (first & 0x03) <= 0x01;
     m_hasHeader = first & kHeaderIndicator;
     m_validityLength = m_isSubmit ? validityLength(first) : 0;
     // An SMS-SUBMIT has its message reference before the address.
@@ -271,7 +272,7 @@ void SmsPdu::setPdu(const QString& pdu)
 std::optional<SmsPdu::UserData> SmsPdu::userData() const
 {
     const int length = octet(m_userDataLengthAt);
-    if (length < 0 || m_codingGroup == UnknownGroup)
+    if (!m_isMessage || length < 0 || m_codingGroup == UnknownGroup)
         return std::nullopt;
     const QByteArrayView data = QByteArrayView(m_octets).sliced(m_userDataLengthAt + 1);
     const bool septets = m_codingGroup == SevenBit;
@@ -293,7 +294,7 @@ QString SmsPdu::senderNumber() const
     const qsizetype typeAt = m_addressLengthAt + 1;
     const int type = octet(typeAt);
     const qsizetype fieldLength = (m_addressDigits + 1) / 2;
-    if (type < 0 || typeAt + 1 + fieldLength > m_octets.size())
+    if (!m_isMessage || type < 0 || typeAt + 1 + fieldLength > m_octets.size())
         return {};
     const QByteArrayView field = QByteArrayView(m_octets).sliced(typeAt + 1, fieldLength);
     if ((type & 0x50) == 0x50) // alphanumeric: the digit count counts semi-octets of septets
@@ -305,6 +306,8 @@ QString SmsPdu::senderNumber() const
 
 QString SmsPdu::decodedText() const
 {
+    if (!m_isMessage)
+        return kDecodingError;
     if (m_codingGroup == UnknownGroup)
         return kUnknownCodingScheme;
     const std::optional<UserData> data = userData();
