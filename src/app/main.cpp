@@ -46,17 +46,16 @@ int main(int argc, char* argv[])
     // 2. The user check, before any other window exists; a failed login ends the program quietly.
     tavrel::ui::DialogAsker asker;
     tavrel::ui::AppContext ctx{*db, tavrel::settings::Settings(folder), asker, folder, {}};
-    const auto user = tavrel::ui::runUserCheck(
-        ctx, [](tavrel::ui::LoginDialog& dialog) { return dialog.exec() == QDialog::Accepted; });
-    if (!user)
+    if (!tavrel::ui::runUserCheck(ctx, [](tavrel::ui::LoginDialog& dialog) {
+            return dialog.exec() == QDialog::Accepted;
+        }))
         return 0;
-    ctx.signedInUser = *user;
 
     // 3. The main window creates the dialogs it owns; 4. it is shown.
     tavrel::ui::MainWindow window(ctx);
     asker.setParent(&window);
-    if (!ctx.signedInUser.isEmpty())
-        window.applyRights();
+    // With no one signed in every built item stays enabled.
+    window.applyRights();
     // The journals open maximized inside it, so the main window takes the whole screen.
     window.showMaximized();
     // Without a window manager the window is never activated; the start-up state (pupil count,

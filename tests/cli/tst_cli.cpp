@@ -150,6 +150,10 @@ void CliTest::loginWhenUserControlIsOn()
     r = cli({"--data", dir.path(), "--user", "Учитель", "info"}, "тайна");
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(" Всего в базе: 0"));
+    // --user "" is a login like any other: it needs a row with an empty login.
+    r = cli({"--data", dir.path(), "--user", "", "info"}, "");
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("Неверное имя пользователя или пароль."), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(CliTest)
