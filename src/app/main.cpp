@@ -1,6 +1,7 @@
 // The desktop program: opens the store, checks the user, then shows the main window.
 
 #include "core/common/data_folder.h"
+#include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "ui/app_context.h"
 #include "ui/main/main_window.h"
@@ -54,6 +55,8 @@ int main(int argc, char* argv[])
     // 3. The main window creates the dialogs it owns; 4. it is shown.
     tavrel::ui::MainWindow window(ctx);
     asker.setParent(&window);
+    if (const QString warning = tavrel::openToOthersWarning(folder, *db); !warning.isEmpty())
+        window.setPanelText(0, warning);
     // With no one signed in every built item stays enabled.
     window.applyRights();
     // The journals open maximized inside it, so the main window takes the whole screen.

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "core/common/data_folder.h"
+#include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "core/text/dates.h"
 
@@ -36,6 +37,8 @@ db::Database* Context::database()
         m_db = db::Database::open(folder, m_dbUrl, &error);
         if (!m_db)
             fail(error);
+        else if (const QString warning = openToOthersWarning(folder, *m_db); !warning.isEmpty())
+            err << warning << Qt::endl;
     }
     return m_db.get();
 }

@@ -37,7 +37,8 @@ public:
 
     // The data folder, resolved and created on first use; empty after a reported failure.
     QString dataFolder();
-    // The store, opened and brought up to date on first use; null after a reported failure.
+    // The store, opened and brought up to date on first use; null after a reported failure. When
+    // the data folder or the database file is open to other accounts, says so once on `err`.
     db::Database* database();
 
     // Prints a message in Russian on standard error and returns Failed.

@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "core/common/private_files.h"
 #include "core/text/cp1251.h"
 
 #include <QFile>
@@ -165,7 +166,7 @@ bool IniFile::remove(const QString& section, const QString& key, QString* error)
 bool IniFile::save(const QList<QByteArray>& lines, QString* error) const
 {
     QSaveFile file(m_path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    bool ok = file.open(QIODevice::WriteOnly) && keepNewFilePrivate(file);
     for (const QByteArray& line : lines)
         ok = ok && file.write(line) == line.size();
     ok = ok && file.commit();
