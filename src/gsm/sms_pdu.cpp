@@ -121,8 +121,9 @@ EncodedUserData gsm7UserData(const QString& text, const QByteArray& header)
     return {length, header + packSeptets(septets, fillBits)};
 }
 
-// The alphabet of TP-DCS (TS 23.038): the general groups name it in bits 2-3; the message-waiting
-// and message-class groups have their own layouts, and compressed text is not read.
+// The alphabet of TP-DCS (TS 23.038): the general groups and the message-class group F name it
+// in bits 2-3 (telephones set bit 3 in group F for UCS-2, as with DCS F9); the message-waiting
+// groups have their own layouts, and compressed text is not read.
 int codingGroup(int dcs)
 {
     switch (dcs >> 4) {
@@ -132,7 +133,7 @@ int codingGroup(int dcs)
     case 0xE:
         return Ucs2Group;
     case 0xF:
-        return (dcs & 0x04) ? EightBit : SevenBit;
+        return (dcs >> 2) & 3;
     default:
         if (dcs < 0x80 && (dcs & 0x20))
             return UnknownGroup;
