@@ -3,6 +3,7 @@
 #include "password.h"
 
 #include "core/db/database.h"
+#include "core/db/schema.h"
 #include "core/settings/settings.h"
 
 #include <QSqlQuery>
@@ -68,6 +69,11 @@ std::optional<UserRow> UserStore::find(const QString& login) const
 
 bool UserStore::add(const QString& login, QString* error)
 {
+    if (const auto tooLong = db::tooLongFor(QStringLiteral("Prav"), QStringLiteral("Login"),
+                                            QStringLiteral("Пользователь"), login)) {
+        setError(error, *tooLong);
+        return false;
+    }
     return m_db
         .run(QStringLiteral("INSERT INTO Prav (Login, Pass) VALUES (?, ?)"), {login, QString()},
              error)
