@@ -147,6 +147,8 @@ PupilEditor::PupilEditor(AppContext& ctx, std::function<void()> openCarriers, Pu
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addWidget(buttons);
+    // Room for a parent's full name and an address without scrolling inside the field.
+    resize(680, sizeHint().height());
 }
 
 QLineEdit* PupilEditor::addField(QFormLayout* form, const QString& label, const QString& column,

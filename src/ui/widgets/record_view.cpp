@@ -165,6 +165,10 @@ void RecordView::finishToolBar()
 {
     addTool(
         QStringLiteral("Закрыть"), [this] { reject(); }, QStyle::SP_DialogCloseButton);
+    // Wide enough that no button hides behind the tool bar's overflow.
+    const QMargins margins = layout()->contentsMargins();
+    resize(qMax(width(), m_toolBar->sizeHint().width() + margins.left() + margins.right()),
+           height());
 }
 
 QAction* RecordView::action(const QString& text) const

@@ -50,6 +50,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QToolBar>
 
 using namespace tavrel;
 
@@ -344,7 +345,8 @@ void DialogFieldsTest::recordViewsShowTheirDates_data()
         [](auto&, auto& d) -> QDialog* { return &d.homework.view(); });
 }
 
-// At the size a view opens with, both dates are on screen, not behind the tool bar's overflow.
+// At the size a view opens with, both dates and every button are on screen, none behind the tool
+// bar's overflow.
 void DialogFieldsTest::recordViewsShowTheirDates()
 {
     QFETCH(MakeDialog, make);
@@ -359,6 +361,9 @@ void DialogFieldsTest::recordViewsShowTheirDates()
         QVERIFY(date->isVisible());
         QVERIFY(view->rect().contains(QRect(date->mapTo(view, QPoint()), date->size())));
     }
+    const auto* bar = view->findChild<QToolBar*>();
+    for (QAction* a : bar->actions())
+        QVERIFY2(bar->widgetForAction(a)->isVisible(), qPrintable(a->text()));
     view->hide();
 }
 
