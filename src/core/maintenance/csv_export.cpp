@@ -29,8 +29,7 @@ bool isPasswordColumn(const QString& table, const QString& column)
            (table == u"email" && column.compare(u"password", Qt::CaseInsensitive) == 0);
 }
 
-bool writeTable(db::Database& store, const db::TableDef& table, const QString& path,
-                QString* error)
+bool writeTable(db::Database& store, const db::TableDef& table, const QString& path, QString* error)
 {
     const QString name = QLatin1String(table.name);
     QSet<QString> present;

@@ -1,5 +1,5 @@
 #pragma once
-// The CSV export (CSV1): every table of the exchange set into "<Table>.csv" in the data folder,
+// The CSV export: every table of the exchange set into "<Table>.csv" in the data folder,
 // and those files packed into one archive.
 
 #include <QDate>

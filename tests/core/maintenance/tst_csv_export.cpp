@@ -31,8 +31,7 @@ void CsvExportTest::fields_data()
     QTest::newRow("null") << QVariant() << int(ColumnType::Text) << "";
     QTest::newRow("semicolon") << QVariant("a;b") << int(ColumnType::Text) << "\"a;b\"";
     QTest::newRow("quote") << QVariant("5\"А\"") << int(ColumnType::Text) << "\"5\"\"А\"\"\"";
-    QTest::newRow("line break") << QVariant("a\r\nb") << int(ColumnType::LongText)
-                                << "\"a\r\nb\"";
+    QTest::newRow("line break") << QVariant("a\r\nb") << int(ColumnType::LongText) << "\"a\r\nb\"";
     QTest::newRow("date") << QVariant(QDate(2010, 9, 1)) << int(ColumnType::Date) << "01.09.2010";
     QTest::newRow("date as text") << QVariant("2010-09-01") << int(ColumnType::Date)
                                   << "01.09.2010";
