@@ -43,6 +43,11 @@ db::Database* Context::database()
     return m_db.get();
 }
 
+void Context::closeDatabase()
+{
+    m_db.reset();
+}
+
 int Context::fail(const QString& message)
 {
     err << message << Qt::endl;
@@ -86,6 +91,8 @@ const QList<Command>& commands()
         registerPduCommands(l);
         registerComposeCommands(l);
         registerDeliveryCommands(l);
+        registerMaintenanceCommands(l);
+        registerRolloverCommands(l);
         return l;
     }();
     return list;

@@ -91,6 +91,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Closing the window and "Выход" write the automatic archive when it is switched on.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Counts the pupils and shows " Всего в базе: N" in panel 2 (ColZap).
@@ -137,9 +139,17 @@ private:
     void openHelp(const QString& key);
     void openVersions();
     void toggleArchiveOnExit(bool checked);
+    void makeBackup();
+    void restoreBackup();
+    void moveToNextSchoolYear();
+    void exportCsv();
+    // An open pupil register refills its class selector and its list.
+    void reloadRegister();
     void openClasses();
 
     AppContext& m_ctx;
+    // After a restore the store is closed and nothing may touch it before the program ends.
+    bool m_storeReplaced = false;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::array<QLabel*, kPanelCount> m_panels{};

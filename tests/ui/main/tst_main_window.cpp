@@ -1,4 +1,7 @@
 #include "core/db/row_writer.h"
+#include "core/maintenance/backup.h"
+#include "core/maintenance/csv_export.h"
+#include "core/maintenance/rollover.h"
 #include "core/security/password.h"
 #include "core/security/rights.h"
 #include "core/security/secret_store.h"
@@ -11,6 +14,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,15 +27,16 @@ using namespace tavrel;
 namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
-const QStringList kUngovernedBuilt = {"parameters",     "archiveOnExit",   "help",
-                                      "website",        "mailDevelopers",  "versionHistory",
-                                      "exit",           "teachers",        "messageFormat",
-                                      "requestsButton", "gatewaySettings", "gatewayButton"};
+const QStringList kUngovernedBuilt = {
+    "csvExport",      "parameters",      "archiveOnExit", "help",     "website",
+    "mailDevelopers", "versionHistory",  "exit",          "teachers", "messageFormat",
+    "requestsButton", "gatewaySettings", "gatewayButton"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
-    "registerJournal",  "classes",   "subjects",   "carriers",      "gradeNotes",
-    "messageTemplates", "schools",   "security",   "modemSettings", "modemButton",
-    "mailboxSettings",  "timetable", "sendJournal"};
+    "registerJournal", "classes",          "subjects",        "carriers",
+    "gradeNotes",      "messageTemplates", "schools",         "security",
+    "modemSettings",   "modemButton",      "mailboxSettings", "timetable",
+    "sendJournal",     "backup",           "restore",         "nextSchoolYear"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -63,6 +69,10 @@ private slots:
     void emptyLoginSignsInWithItsOwnRights();
     void oneWindowPerJournal();
     void activationReadsArchiveSwitch();
+    void backupAndRestoreItems();
+    void nextSchoolYearItem();
+    void archiveOnExit();
+    void csvExportItem();
     void helpItemsOpenTheirAddresses();
     void channelTroublesAreShown();
 };
@@ -117,8 +127,8 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name : {"gradeJournal", "paymentJournal", "paidList", "nextSchoolYear",
-                             "backup", "restore", "csvExport", "rssExport", "mysqlExport"})
+    for (const char* name :
+         {"gradeJournal", "paymentJournal", "paidList", "rssExport", "mysqlExport"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
@@ -272,6 +282,103 @@ void MainWindowTest::activationReadsArchiveSwitch()
     QCOMPARE(f.ctx->settings.value("Arch", "Auto"), QStringLiteral("0"));
     window.onActivated();
     QVERIFY(!window.action("archiveOnExit")->isChecked());
+}
+
+void MainWindowTest::backupAndRestoreItems()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    ui::MainWindow window(*f.ctx);
+    window.action("backup")->trigger(); // the save dialog cancelled: nothing written, nothing said
+    QVERIFY(f.asker.messages.isEmpty());
+
+    const QString archive = f.store.folder() + "/copy.zip";
+    f.asker.filePaths.enqueue(archive);
+    window.action("backup")->trigger();
+    QVERIFY(QFileInfo::exists(archive));
+    QCOMPARE(f.asker.messages, QStringList{"Копия базы сохранена: " + archive});
+
+    const QString wrong = f.store.folder() + "/wrong.zip";
+    QFile text(wrong);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not an archive");
+    text.close();
+    f.asker.messages.clear();
+    f.asker.filePaths.enqueue(wrong);
+    window.action("restore")->trigger();
+    QCOMPARE(f.asker.messages.size(), 2);
+    QVERIFY2(f.asker.messages[0].startsWith("База не восстановлена: архив не читается"),
+             qPrintable(f.asker.messages[0]));
+    QCOMPARE(f.asker.messages[1], QStringLiteral("Необходим перезапуск программы"));
+    QVERIFY(!window.menuBar()->isEnabled()); // the store is given up until the program ends
+}
+
+void MainWindowTest::nextSchoolYearItem()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    db::RowWriter klass(*f.db, "Klass", {"Klass"});
+    QVERIFY(klass.append({"9А"}));
+    QVERIFY(klass.append({"5АБ"}));
+    ui::MainWindow window(*f.ctx);
+    const QString question = "Переход на следующий учебный год! 11 классы будут удалены! ";
+    window.action("nextSchoolYear")->trigger(); // answered No
+    QCOMPARE(f.asker.questions, QStringList{question});
+    QVERIFY(f.asker.messages.isEmpty());
+    QCOMPARE(f.db->scalar("SELECT Klass FROM Klass ORDER BY Schet")->toString(), "9А");
+
+    f.asker.confirmAnswers.enqueue(true);
+    window.action("nextSchoolYear")->trigger();
+    QCOMPARE(window.panelText(2), QStringLiteral(" Переходим на следующий год"));
+    QCOMPARE(f.asker.messages.size(), 1);
+    const QString archive =
+        f.store.folder() + '/' + maintenance::rolloverArchiveName(QDate::currentDate());
+    QVERIFY(QFileInfo::exists(archive));
+    QVERIFY(f.asker.messages[0].startsWith(" Переход на следующий год выполнен\n"));
+    QVERIFY(f.asker.messages[0].contains("5АБ"));
+    QVERIFY(f.asker.messages[0].contains(archive));
+    QCOMPARE(f.db->scalar("SELECT Klass FROM Klass ORDER BY Schet")->toString(), "10А");
+}
+
+void MainWindowTest::archiveOnExit()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    const QStringList pattern{"tavrel??_??_????.zip"};
+    {
+        ui::MainWindow window(*f.ctx);
+        window.show();
+        window.close(); // switched off: nothing written
+        QCOMPARE(QDir(f.store.folder()).entryList(pattern), QStringList());
+        f.ctx->settings.setValue("Arch", "Auto", "1");
+        window.show();
+        window.close();
+        window.show();
+        window.action("exit")->trigger();
+    }
+    QCOMPARE(QDir(f.store.folder()).entryList(pattern),
+             QStringList{maintenance::backupArchiveName(QDate::currentDate())});
+    QVERIFY(f.asker.messages.isEmpty());
+}
+
+void MainWindowTest::csvExportItem()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    ui::MainWindow window(*f.ctx);
+    const QString title = window.windowTitle();
+    window.action("csvExport")->trigger();
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(f.asker.messages.size(), 1);
+    QVERIFY(f.asker.messages[0].startsWith("Созданы следующие файлы\n\n" + f.store.folder() +
+                                           "/Ucheniki.csv\n"));
+    QCOMPARE(QDir(f.store.folder()).entryList({"*.csv"}).size(), 17);
+    QVERIFY(QFileInfo::exists(f.store.folder() + '/' +
+                              maintenance::csvArchiveName(QDate::currentDate())));
 }
 
 void MainWindowTest::helpItemsOpenTheirAddresses()
