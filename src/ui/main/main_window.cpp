@@ -10,6 +10,7 @@
 #include "ui/homework/homework_windows.h"
 #include "ui/mail/mailbox_window.h"
 #include "ui/messages/message_windows.h"
+#include "ui/payments/payment_windows.h"
 #include "ui/pupils/pupil_editor.h"
 #include "ui/pupils/register_window.h"
 #include "ui/pupils/transfer_dialog.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
         ctx, [this] { m_refs->openCarriers(); }, [this] { return pickEnteredPupil(); }, this);
     m_transfer = new TransferDialog(ctx, this);
     m_grades = std::make_unique<GradeWindows>(ctx, *m_refs, this);
+    m_payments = std::make_unique<PaymentWindows>(ctx, this);
     m_messages = std::make_unique<MessageWindows>(
         ctx, *m_refs, [this](const QString& text) { setPanelText(0, text); }, this);
     // A journal refreshes itself each time it becomes the active child window.
@@ -123,14 +125,18 @@ void MainWindow::buildMenus()
         {u"Журналы", u"Журнал учеников", "registerJournal", "gu",
          [](MainWindow* w) { w->openRegister(); }},
         {u"Журналы", u"Журнал оценок", "gradeJournal", "goo", {}},
-        {u"Журналы", u"Журнал оплаты", "paymentJournal", "gp", {}},
+        {u"Журналы", u"Журнал оплаты", "paymentJournal", "gp",
+         [](MainWindow* w) { w->openPaymentJournal(); }},
         {u"Журналы", u"Расписание занятий", "timetable", "rz",
          [](MainWindow* w) { w->openTimetable(); }},
         {u"Журналы", u"Журнал отправки", "sendJournal", "otp",
          [](MainWindow* w) { w->openSendJournal(); }},
-        {u"Оплата услуг", u"Оплачено", "paidList", "", {}},
-        {u"Оплата услуг", u"Срок истёк", "expiredList", "", {}},
-        {u"Оплата услуг", u"Срок оплаты истекает сегодня", "expiringTodayList", "", {}},
+        {u"Оплата услуг", u"Оплачено", "paidList", "",
+         [](MainWindow* w) { w->openPaidServices(payments::ServiceList::Paid); }},
+        {u"Оплата услуг", u"Срок истёк", "expiredList", "",
+         [](MainWindow* w) { w->openPaidServices(payments::ServiceList::Expired); }},
+        {u"Оплата услуг", u"Срок оплаты истекает сегодня", "expiringTodayList", "",
+         [](MainWindow* w) { w->openPaidServices(payments::ServiceList::EndsToday); }},
         {u"Справочники", u"Классы", "classes", "sk", [](MainWindow* w) { w->openClasses(); }},
         {u"Справочники", u"Предметы", "subjects", "sp",
          [](MainWindow* w) { w->m_refs->openSubjects(); }},

@@ -1,6 +1,7 @@
 #pragma once
 // The program's frame — menus, tool bar, the journals as child windows, status panels (TForm1).
 
+#include "core/payments/paid_services.h"
 #include "ui/security/rights_binder.h"
 
 #include <QMainWindow>
@@ -45,6 +46,7 @@ class ParametersWindow;
 class GatewayAccountWindow;
 class MailboxWindow;
 class ModemSettingsWindow;
+class PaymentWindows;
 
 class MainWindow : public QMainWindow
 {
@@ -137,6 +139,12 @@ public:
     void openTimetable();
     // "Журнал отправки": the send journal, opened maximized.
     void openSendJournal();
+    // "Журнал оплаты": the payment journal, opened maximized (N24Click).
+    void openPaymentJournal();
+    // "Оплачено", "Срок истёк", "Срок оплаты истекает сегодня": the paid-services window with
+    // the list loaded (N28Click, N29Click, N30Click).
+    void openPaidServices(payments::ServiceList list);
+    PaymentWindows& payments() const { return *m_payments; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -166,6 +174,7 @@ private:
     std::unique_ptr<GradeWindows> m_grades;
     std::unique_ptr<MessageWindows> m_messages;
     std::unique_ptr<HomeworkWindows> m_homework;
+    std::unique_ptr<PaymentWindows> m_payments;
     SecurityWindow* m_security = nullptr;
     FormatWindow* m_format = nullptr;
     ParametersWindow* m_parameters = nullptr;
