@@ -3,6 +3,8 @@
 
 #include "main_window.h"
 
+#include "shared_dialogs.h"
+
 #include "gsm/serial_modem.h"
 #include "ui/messages/message_windows.h"
 #include "ui/payments/paid_services_window.h"
@@ -15,9 +17,7 @@ namespace tavrel::ui {
 void MainWindow::openPaymentJournal()
 {
     QMdiSubWindow* sub = openJournal(QStringLiteral("Form21"), [this] {
-        return new PaymentJournalWindow(m_ctx, *m_payments, [this](int panel, const QString& text) {
-            setPanelText(panel, text);
-        });
+        return new PaymentJournalWindow(m_ctx, *m_payments, *this);
     });
     sub->showMaximized();
 }
@@ -26,12 +26,11 @@ void MainWindow::openPaidServices(payments::ServiceList list)
 {
     QMdiSubWindow* sub = openJournal(QStringLiteral("Form31"), [this] {
         return new PaidServicesWindow(
-            m_ctx, m_messages->shortMessage(),
-            [this](int panel, const QString& text) { setPanelText(panel, text); },
-            [this] { return &m_modem->link(); });
+            m_ctx, m_dialogs->messages().shortMessage(), *this, [this] { return &m_modem->link(); });
     });
     if (auto* window = qobject_cast<PaidServicesWindow*>(sub->widget()))
         window->showList(list);
+    sub->showMaximized();
 }
 
 } // namespace tavrel::ui

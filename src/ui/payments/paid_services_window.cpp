@@ -5,6 +5,7 @@
 #include "io/workbook/paid_services_sheet.h"
 #include "io/workbook/workbook_export.h"
 #include "ui/app_context.h"
+#include "ui/shell/status_panels.h"
 #include "ui/messages/short_message_dialog.h"
 #include "ui/widgets/grid_style.h"
 
@@ -30,8 +31,8 @@ constexpr int kMarkColumn = 7;
 } // namespace
 
 PaidServicesWindow::PaidServicesWindow(AppContext& ctx, ShortMessageDialog& messageInput,
-                                       PanelWriter panels, ModemLinkSource modem, QWidget* parent)
-    : JournalWindow(parent), m_ctx(ctx), m_messageInput(messageInput), m_panels(std::move(panels)),
+                                       StatusPanels& panels, ModemLinkSource modem, QWidget* parent)
+    : JournalWindow(parent), m_ctx(ctx), m_messageInput(messageInput), m_panels(panels),
       m_modem(std::move(modem)), m_model(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("Form31"));
@@ -99,7 +100,7 @@ void PaidServicesWindow::showList(payments::ServiceList list, const QDate& today
     }
     m_rows = std::move(*rows);
     m_label->setText(payments::serviceListLabel(list));
-    m_panels(0, payments::serviceCountText(int(m_rows.size())));
+    m_panels.setPanelText(0, payments::serviceCountText(int(m_rows.size())));
     showRows();
 }
 

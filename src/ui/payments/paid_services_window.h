@@ -19,6 +19,7 @@ class QTableView;
 namespace tavrel::ui {
 
 struct AppContext;
+class StatusPanels;
 class ShortMessageDialog;
 
 class PaidServicesWindow : public JournalWindow
@@ -28,7 +29,7 @@ class PaidServicesWindow : public JournalWindow
 public:
     // `messageInput` is the message input made once for the run; `modem` gives the main window's
     // modem when the list message is sent.
-    PaidServicesWindow(AppContext& ctx, ShortMessageDialog& messageInput, PanelWriter panels,
+    PaidServicesWindow(AppContext& ctx, ShortMessageDialog& messageInput, StatusPanels& panels,
                        ModemLinkSource modem, QWidget* parent = nullptr);
     ~PaidServicesWindow() override;
 
@@ -64,7 +65,7 @@ private:
 
     AppContext& m_ctx;
     ShortMessageDialog& m_messageInput;
-    PanelWriter m_panels;
+    StatusPanels& m_panels;
     ModemLinkSource m_modem;
 
     QHash<QString, QAction*> m_actions;

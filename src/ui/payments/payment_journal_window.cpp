@@ -8,6 +8,7 @@
 
 #include "core/payments/paid_period.h"
 #include "ui/app_context.h"
+#include "ui/shell/status_panels.h"
 #include "ui/print/report_output.h"
 #include "ui/widgets/ctrl_selection_grid.h"
 #include "ui/widgets/date_picker.h"
@@ -54,8 +55,8 @@ QLabel* legendEntry(const QString& text, payments::PeriodState state, QWidget* p
 } // namespace
 
 PaymentJournalWindow::PaymentJournalWindow(AppContext& ctx, PaymentWindows& dialogs,
-                                           PanelWriter panels, QWidget* parent)
-    : JournalWindow(parent), m_ctx(ctx), m_dialogs(dialogs), m_panels(std::move(panels)),
+                                           StatusPanels& panels, QWidget* parent)
+    : JournalWindow(parent), m_ctx(ctx), m_dialogs(dialogs), m_panels(panels),
       m_model(new PaymentJournalModel([this] { return today(); }, this)),
       m_midnight(new QTimer(this))
 {
@@ -344,12 +345,12 @@ void PaymentJournalWindow::showRowStatus()
     if (!row)
         return;
     if (const std::optional<QString> text = payments::rowStatusText(row->to, row->phone, today()))
-        m_panels(0, *text);
+        m_panels.setPanelText(0, *text);
 }
 
 void PaymentJournalWindow::showSelectionCount()
 {
-    m_panels(3, selectionCountText(m_grid->selectionModel()->selectedRows().size()));
+    m_panels.setPanelText(3, selectionCountText(m_grid->selectionModel()->selectedRows().size()));
 }
 
 bool PaymentJournalWindow::warnIfFailed(bool ok, const QString& error)
@@ -478,8 +479,8 @@ void PaymentJournalWindow::midnightPassed()
 
 void PaymentJournalWindow::closeEvent(QCloseEvent* event)
 {
-    m_panels(0, QString());
-    m_panels(3, QString());
+    m_panels.setPanelText(0, QString());
+    m_panels.setPanelText(3, QString());
     JournalWindow::closeEvent(event);
 }
 

@@ -25,6 +25,7 @@ class QToolBar;
 namespace tavrel::ui {
 
 struct AppContext;
+class StatusPanels;
 class CtrlSelectionGrid;
 class PaymentJournalModel;
 
@@ -35,7 +36,7 @@ class PaymentJournalWindow : public JournalWindow
 public:
     // `dialogs` are the entry, extension and settings windows made once for the run; `panels`
     // writes into the main window's status panels.
-    PaymentJournalWindow(AppContext& ctx, PaymentWindows& dialogs, PanelWriter panels,
+    PaymentJournalWindow(AppContext& ctx, PaymentWindows& dialogs, StatusPanels& panels,
                          QWidget* parent = nullptr);
     ~PaymentJournalWindow() override;
 
@@ -110,7 +111,7 @@ private:
 
     AppContext& m_ctx;
     PaymentWindows& m_dialogs;
-    PanelWriter m_panels;
+    StatusPanels& m_panels;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
     QDate m_paintedDay;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The payment dialogs made once for the run — the payment entry, the extension and the
-// payment-journal settings — and what the payment windows take from the main window.
+// payment-journal settings — and the modem as the paid-services window takes it.
 
 #include <QPointer>
 
@@ -19,8 +19,6 @@ class PaymentEntryDialog;
 class ExtensionDialog;
 class PaymentSettingsWindow;
 
-// Writes a text into one of the main window's status panels (0 to 3).
-using PanelWriter = std::function<void(int panel, const QString& text)>;
 // The main window's modem; null when it has none.
 using ModemLinkSource = std::function<gsm::ModemLink*()>;
 
