@@ -54,6 +54,17 @@ QString problemOf(const QDate& paidOn, const std::optional<qint64>& amount)
     return QString();
 }
 
+// Roubles, a point, two digits of kopecks and one character more ("150.00р"): the roubles.
+// A text of another shape is not read, rather than read wrong ("150.00" would give 15).
+std::optional<qint64> freeKassaRoubles(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n < 5 || (text[n - 4] != u'.' && text[n - 4] != u',') || !text[n - 3].isDigit() ||
+        !text[n - 2].isDigit())
+        return std::nullopt;
+    return text::wholeNumber(text.first(n - 4));
+}
+
 // Field 2: the date with "/" between its parts in its first ten characters; field 3: the ID as it
 // stands; field 4: roubles, a point, two digits of kopecks and one character more.
 ReadLine readFreeKassa(const QString& line)
@@ -62,9 +73,7 @@ ReadLine readFreeKassa(const QString& line)
     const QString dateText = fieldAt(line, kTab, 2).left(10).replace(u'/', u'.');
     r.paidOn = text::parseFullDate(dateText);
     r.id = fieldAt(line, kTab, 3);
-    const QString amountText = fieldAt(line, kTab, 4);
-    if (amountText.size() > 4)
-        r.amount = text::wholeNumber(amountText.chopped(4));
+    r.amount = freeKassaRoubles(fieldAt(line, kTab, 4));
     r.problem = problemOf(r.paidOn, r.amount);
     if (r.problem.isEmpty())
         r.note = QStringLiteral("Дата оплаты:") + dateText + QStringLiteral(" сумма:") +
