@@ -38,7 +38,7 @@
 namespace tavrel::ui {
 
 // One menu item: its menu, caption, handler name, right and what it does. Items whose window
-// is not part of the program yet have no action and stay disabled.
+// has no handler have no action and stay disabled.
 struct MainWindow::ItemSpec
 {
     const char16_t* menu;
