@@ -12,7 +12,8 @@ Workbook paidServicesWorkbook(const QString& label, const QList<payments::Servic
     int line = 2;
     for (const payments::ServiceRow& r : rows)
         sheet.writeRow(QStringLiteral("A%1").arg(line++), payments::serviceSheetRow(r));
-    formatTable(sheet, QStringLiteral("A1:H%1").arg(line - 1));
+    // The table reaches one line past the last row, as the selection it is formatted through.
+    formatTable(sheet, QStringLiteral("A1:H%1").arg(line));
     return book;
 }
 
