@@ -86,6 +86,26 @@ JournalRow readRow(const QSqlQuery& q)
     return r;
 }
 
+// The journal's columns of the pupils that meet the condition, by class and surname.
+std::optional<QList<JournalRow>> selectRows(const db::Database& db, const QString& condition,
+                                            const QVariantList& values, QString* error)
+{
+    const db::Dialect& d = db.dialect();
+    QString sql = QStringLiteral("SELECT Schet, Scho, Klass, Fam, Ima, Otch, summa, s, po, Nomer, "
+                                 "Pass, prim FROM Ucheniki");
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    sql += QStringLiteral(" ORDER BY %1, %2, Schet")
+               .arg(d.russianOrder(QStringLiteral("Klass")), d.russianOrder(QStringLiteral("Fam")));
+    QSqlQuery q = db.run(sql, values, error);
+    if (!q.isActive())
+        return std::nullopt;
+    QList<JournalRow> rows;
+    while (q.next())
+        rows << readRow(q);
+    return rows;
+}
+
 } // namespace
 
 const QStringList& journalTitles()
@@ -118,19 +138,19 @@ std::optional<QList<JournalRow>> loadJournal(const db::Database& db, const Journ
             values << filter.school;
         }
     }
-    QString sql = QStringLiteral("SELECT Schet, Scho, Klass, Fam, Ima, Otch, summa, s, po, Nomer, "
-                                 "Pass, prim FROM Ucheniki");
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY %1, %2, Schet")
-               .arg(d.russianOrder(QStringLiteral("Klass")), d.russianOrder(QStringLiteral("Fam")));
-    QSqlQuery q = db.run(sql, values, error);
-    if (!q.isActive())
+    return selectRows(db, conditions.join(QStringLiteral(" AND ")), values, error);
+}
+
+std::optional<JournalRow> findJournalRow(const db::Database& db, qint64 pupilKey, QString* error)
+{
+    const auto rows = selectRows(db, QStringLiteral("Schet = ?"), {pupilKey}, error);
+    if (!rows)
         return std::nullopt;
-    QList<JournalRow> rows;
-    while (q.next())
-        rows << readRow(q);
-    return rows;
+    if (rows->isEmpty()) {
+        failWith(error, QStringLiteral("Ученик с номером %1 не найден.").arg(pupilKey));
+        return std::nullopt;
+    }
+    return rows->first();
 }
 
 QList<qint64> keysOf(const QList<JournalRow>& rows)
