@@ -85,7 +85,7 @@ void MainWindowTest::frameMenusAndPanels()
     QVERIFY(window.action("archiveOnExit")->isCheckable());
 
     QStringList hints;
-    for (QAction* a : window.toolBar()->actions())
+    for (QAction* a : window.findChild<QToolBar*>("ToolBar1")->actions())
         if (!a->isSeparator())
             hints << a->toolTip();
     QCOMPARE(hints,
@@ -100,7 +100,7 @@ void MainWindowTest::frameMenusAndPanels()
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 2"));
     QCOMPARE(window.panelText(3), QString());
     QVERIFY(pupils.append({"Сидоров"}));
-    window.showPupilCount();
+    window.onActivated();
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 3"));
 }
 
