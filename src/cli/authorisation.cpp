@@ -74,9 +74,10 @@ int authorise(Context& ctx, const Command& command, const QString& password)
     ctx.setSignedInUser(*login);
 
     const auto restrictions = security::restrictionsFor(users, *login);
-    if (!command.right.isEmpty() && restrictions && !restrictions->value(command.right, false))
-        return ctx.fail(QStringLiteral("Нет доступа: у пользователя %1 нет права «%2».")
-                            .arg(*login, rightCaption(command.right)));
+    for (const QString& right : {command.windowRight, command.right})
+        if (!right.isEmpty() && restrictions && !restrictions->value(right, false))
+            return ctx.fail(QStringLiteral("Нет доступа: у пользователя %1 нет права «%2».")
+                                .arg(*login, rightCaption(right)));
     return Done;
 }
 

@@ -83,6 +83,7 @@ const QList<Command>& commands()
         registerPduCommands(l);
         registerComposeCommands(l);
         registerDeliveryCommands(l);
+        registerPaymentCommands(l);
         return l;
     }();
     return list;

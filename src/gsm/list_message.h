@@ -38,8 +38,8 @@ struct ListMessageHooks
 
 struct ListMessageResult
 {
-    int accepted = 0; // rows sent and marked
-    int refused = 0;  // rows the modem refused; they stay unmarked
+    int accepted = 0;     // rows sent and marked
+    int refused = 0;      // rows the modem refused; they stay unmarked
     bool stopped = false; // by the user
     // In Russian: why nothing or not everything was sent (no modem, port closed, modem silent,
     // text too long, a mark not written); empty when every row was tried.

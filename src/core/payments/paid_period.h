@@ -39,6 +39,9 @@ struct PaidUntil
 // days = A div P - 2. Daily: days = A div fee. End = from + days.
 PaidUntil computePaidUntil(const FeeTerms& terms, const QDate& from, const QString& amountText);
 
+// Whether a day fits the store's dates (years 1 to 9999).
+bool isStorableDate(const QDate& day);
+
 // How a period stands against today; the journal paints its rows by it.
 enum class PeriodState {
     None,      // no paid-until date: white

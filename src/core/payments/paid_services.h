@@ -33,9 +33,9 @@ struct ServiceRow
     QString surname;
     QString firstName;
     QString patronymic;
-    QString phone; // Nomer
-    QDate from;    // s
-    QDate to;      // po
+    QString phone;     // Nomer
+    QDate from;        // s
+    QDate to;          // po
     bool sent = false; // otp: the list message was accepted for this pupil
     QString note;      // prim
 };

@@ -56,6 +56,10 @@ const QStringList& journalTitles();
 std::optional<QList<JournalRow>> loadJournal(const db::Database& db, const JournalFilter& filter,
                                              QString* error = nullptr);
 
+// One pupil's line; nothing, with a message in Russian, when no pupil has the key.
+std::optional<JournalRow> findJournalRow(const db::Database& db, qint64 pupilKey,
+                                         QString* error = nullptr);
+
 // The keys of the rows, in order: what the extension and the CLI work on.
 QList<qint64> keysOf(const QList<JournalRow>& rows);
 

@@ -13,12 +13,12 @@ enum class FeeMode { Monthly, Daily };
 
 struct PaymentSettings
 {
-    bool computeEnd = true;           // Schit, "Считать:"
-    FeeMode mode = FeeMode::Monthly;  // How: "1" monthly, anything else daily
-    QString monthlyFee;               // Month, as typed (default "100")
-    QString dailyFee;                 // Day, as typed (default "5")
-    QString messagePrice;             // os, "Цена за сообщение (руб.)"
-    sms::Reminders reminders;         // Otp, Za, Mess, Dat, id, idMess
+    bool computeEnd = true;          // Schit, "Считать:"
+    FeeMode mode = FeeMode::Monthly; // How: "1" monthly, anything else daily
+    QString monthlyFee;              // Month, as typed (default "100")
+    QString dailyFee;                // Day, as typed (default "5")
+    QString messagePrice;            // os, "Цена за сообщение (руб.)"
+    sms::Reminders reminders;        // Otp, Za, Mess, Dat, id, idMess
 };
 
 // Every key of the section with its default. `Schit` defaults to "1" for the payment entry and

@@ -46,11 +46,11 @@ inline const QString kImportDone = QStringLiteral("Выполнено!");
 QString fieldAt(const QString& text, QChar separator, int n);
 
 enum class LineVerdict {
-    Applied,     // the payment goes to a pupil
-    UnknownId,   // no pupil carries the ID: skipped
-    Unreadable,  // CyberPlat only: date or amount cannot be read, skipped
-    Blank,       // an empty line: skipped
-    Refused,     // Свободная касса: date or amount cannot be read; the whole register is refused
+    Applied,    // the payment goes to a pupil
+    UnknownId,  // no pupil carries the ID: skipped
+    Unreadable, // CyberPlat only: date or amount cannot be read, skipped
+    Blank,      // an empty line: skipped
+    Refused, // Свободная касса: date or amount cannot be read; the whole register is refused
 };
 
 struct RegisterLine
