@@ -25,8 +25,8 @@ void MainWindow::openPaymentJournal()
 void MainWindow::openPaidServices(payments::ServiceList list)
 {
     QMdiSubWindow* sub = openJournal(QStringLiteral("Form31"), [this] {
-        return new PaidServicesWindow(
-            m_ctx, m_dialogs->messages().shortMessage(), *this, [this] { return &m_modem->link(); });
+        return new PaidServicesWindow(m_ctx, m_dialogs->messages().shortMessage(), *this,
+                                      [this] { return &m_modem->link(); });
     });
     if (auto* window = qobject_cast<PaidServicesWindow*>(sub->widget()))
         window->showList(list);

@@ -5,8 +5,8 @@
 #include "io/workbook/paid_services_sheet.h"
 #include "io/workbook/workbook_export.h"
 #include "ui/app_context.h"
-#include "ui/shell/status_panels.h"
 #include "ui/messages/short_message_dialog.h"
+#include "ui/shell/status_panels.h"
 #include "ui/widgets/grid_style.h"
 
 #include <QAction>
@@ -148,9 +148,9 @@ void PaidServicesWindow::sendToList()
     m_stopRequested = false;
     m_actions.value(kSend)->setEnabled(false);
     m_actions.value(kStop)->setEnabled(true);
+    m_progress->setVisible(true);
     m_progress->setRange(0, int(m_rows.size()));
     m_progress->setValue(0);
-    m_progress->setVisible(true);
 
     gsm::ListMessageHooks hooks;
     hooks.stopRequested = [this] { return m_stopRequested; };

@@ -8,8 +8,8 @@
 
 #include "core/payments/paid_period.h"
 #include "ui/app_context.h"
-#include "ui/shell/status_panels.h"
 #include "ui/print/report_output.h"
+#include "ui/shell/status_panels.h"
 #include "ui/widgets/ctrl_selection_grid.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/journal_selectors.h"

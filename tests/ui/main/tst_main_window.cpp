@@ -20,15 +20,15 @@ using namespace tavrel;
 namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
-const QStringList kUngovernedBuilt = {"parameters",     "archiveOnExit",   "help",
-                                      "website",        "mailDevelopers",  "versionHistory",
-                                      "exit",           "teachers",        "messageFormat",
-                                      "requestsButton", "gatewaySettings", "gatewayButton"};
+const QStringList kUngovernedBuilt = {
+    "parameters",      "archiveOnExit", "help",     "website",       "mailDevelopers",
+    "versionHistory",  "exit",          "teachers", "messageFormat", "requestsButton",
+    "gatewaySettings", "gatewayButton", "paidList", "expiredList",   "expiringTodayList"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
-    "registerJournal",  "classes",   "subjects",   "carriers",      "gradeNotes",
-    "messageTemplates", "schools",   "security",   "modemSettings", "modemButton",
-    "mailboxSettings",  "timetable", "sendJournal"};
+    "registerJournal",  "classes",   "subjects",    "carriers",      "gradeNotes",
+    "messageTemplates", "schools",   "security",    "modemSettings", "modemButton",
+    "mailboxSettings",  "timetable", "sendJournal", "paymentJournal"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -113,8 +113,8 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name : {"gradeJournal", "paymentJournal", "paidList", "nextSchoolYear",
-                             "backup", "restore", "csvExport", "rssExport", "mysqlExport"})
+    for (const char* name : {"gradeJournal", "nextSchoolYear", "backup", "restore", "csvExport",
+                             "rssExport", "mysqlExport"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
