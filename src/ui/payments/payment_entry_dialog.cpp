@@ -31,6 +31,7 @@ PaymentEntryDialog::PaymentEntryDialog(AppContext& ctx, QWidget* parent)
     m_amount = new QLineEdit(this);
     m_problem = new QLabel(this);
     m_problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_problem->hide();
 
     const QString hint = QStringLiteral(
         "Введите \"с даты\" и сумму, \"по дату\" расчитается в зависимости от настройки");
@@ -61,22 +62,22 @@ PaymentEntryDialog::PaymentEntryDialog(AppContext& ctx, QWidget* parent)
     connect(m_amount, &QLineEdit::textEdited, this, &PaymentEntryDialog::amountEdited);
 }
 
-void PaymentEntryDialog::start(const payments::JournalRow& row)
+void PaymentEntryDialog::start(const payments::JournalRow& row, const QDate& today)
 {
     m_pupilKey = row.key;
-    const payments::PaymentEntry entry = payments::entryFor(row, m_today());
+    const payments::PaymentEntry entry = payments::entryFor(row, today);
     m_caption->setText(payments::entryCaption(row));
     m_from->setDate(entry.from);
     m_to->setDate(entry.to);
     m_note->setText(entry.note);
     m_amount->setText(entry.amount);
-    m_problem->clear();
+    showProblem(QString());
     m_amount->setFocus();
 }
 
-bool PaymentEntryDialog::edit(const payments::JournalRow& row)
+bool PaymentEntryDialog::edit(const payments::JournalRow& row, const QDate& today)
 {
-    start(row);
+    start(row, today);
     return exec() == QDialog::Accepted;
 }
 
@@ -86,7 +87,13 @@ void PaymentEntryDialog::amountEdited(const QString& text)
         payments::computePaidUntil(payments::readFeeTerms(m_ctx.settings), m_from->date(), text);
     if (result.end)
         m_to->setDate(*result.end);
-    m_problem->setText(result.problem);
+    showProblem(result.problem);
+}
+
+void PaymentEntryDialog::showProblem(const QString& problem)
+{
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
 }
 
 void PaymentEntryDialog::accept()

@@ -6,8 +6,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -23,13 +21,11 @@ class PaymentEntryDialog : public QDialog
 public:
     explicit PaymentEntryDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Fills the dialog from the row (TForm21.Opl) and shows it; true when OK stored the entry.
-    bool edit(const payments::JournalRow& row);
-    // Fills the dialog from the row without showing it.
-    void start(const payments::JournalRow& row);
-
-    // The day the dialog counts as today; the clock's by default.
-    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    // Fills the dialog from the row (TForm21.Opl), a row without a period taking `today`, and
+    // shows it; true when OK stored the entry.
+    bool edit(const payments::JournalRow& row, const QDate& today);
+    // Fills the dialog without showing it.
+    void start(const payments::JournalRow& row, const QDate& today);
 
     QLabel* captionLine() const { return m_caption; }
     QDateEdit* fromPicker() const { return m_from; }
@@ -45,9 +41,10 @@ public:
 private:
     // The paid-until computation at every change of the amount by the user (TForm22.Edit2Change).
     void amountEdited(const QString& text);
+    // Why the fee gives no end date; the line is hidden while there is nothing to say.
+    void showProblem(const QString& problem);
 
     AppContext& m_ctx;
-    std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     qint64 m_pupilKey = 0;
     QLabel* m_caption = nullptr;
     QDateEdit* m_from = nullptr;

@@ -96,6 +96,8 @@ PaymentJournalWindow::PaymentJournalWindow(AppContext& ctx, PaymentWindows& dial
     resize(1100, 600);
 
     m_midnight->setSingleShot(true);
+    // A coarse timer may wake minutes late over a wait of hours.
+    m_midnight->setTimerType(Qt::PreciseTimer);
     connect(m_midnight, &QTimer::timeout, this, &PaymentJournalWindow::midnightPassed);
     m_paintedDay = today();
     scheduleMidnight();
@@ -365,9 +367,7 @@ void PaymentJournalWindow::enterPayment()
     const payments::JournalRow* row = currentRow();
     if (!row)
         return;
-    PaymentEntryDialog& entry = m_dialogs.entry();
-    entry.setToday([this] { return today(); });
-    const bool stored = entry.edit(*row);
+    const bool stored = m_dialogs.entry().edit(*row, today());
     if (stored)
         reloadKeepingPlace();
     showRowStatus();

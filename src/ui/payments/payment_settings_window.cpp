@@ -71,6 +71,7 @@ QWidget* PaymentSettingsWindow::buildExpiryGroup()
     daysRow->addWidget(addBox(QStringLiteral("Otp"), QStringLiteral("Отправлять за")));
     daysRow->addWidget(addField(QStringLiteral("Za"),
                                 QStringLiteral("можно несколько дней, через запятую (1,2)")));
+    field(QStringLiteral("Za"))->setMaximumWidth(90);
     daysRow->addWidget(new QLabel(QStringLiteral("дн."), group));
     daysRow->addStretch();
     box->addLayout(daysRow);

@@ -519,11 +519,10 @@ void PaymentJournalWindowTest::entryComputesAsTheAmountIsTyped()
         s.setValue("Opl", "Schit", schit);
 
     ui::PaymentEntryDialog entry(*f->ctx);
-    entry.setToday([] { return kToday; });
     payments::JournalRow row;
     row.surname = "Григорьев";
     row.firstName = "Петр";
-    entry.start(row);
+    entry.start(row, kToday);
     QCOMPARE(entry.windowTitle(), QStringLiteral(" Ввод оплаты"));
     QCOMPARE(entry.captionLine()->text(), QStringLiteral("Григорьев Петр"));
     QCOMPARE(entry.toPicker()->date(), kToday);
@@ -531,6 +530,7 @@ void PaymentJournalWindowTest::entryComputesAsTheAmountIsTyped()
     QTest::keyClicks(entry.amountField(), amount);
     QCOMPARE(entry.toPicker()->date(), until.isValid() ? until : kToday);
     QCOMPARE(entry.problemLabel()->text(), problem);
+    QCOMPARE(entry.problemLabel()->isHidden(), problem.isEmpty());
 }
 
 void PaymentJournalWindowTest::entryOpensOnTheStoredPaymentAndOkStoresIt()
