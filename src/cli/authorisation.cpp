@@ -60,7 +60,7 @@ int authorise(Context& ctx, const Command& command, const QString& password)
     const security::UserStore users(*store);
     if (!users.hasUsers())
         return Done;
-    if (ctx.user().isEmpty())
+    if (!ctx.user())
         return ctx.fail(QStringLiteral("Включён контроль пользователей: укажите --user ЛОГИН."));
 
     QString typed = password;
@@ -68,7 +68,7 @@ int authorise(Context& ctx, const Command& command, const QString& password)
         typed = qEnvironmentVariableIsSet("TAVREL_PASSWORD")
                     ? qEnvironmentVariable("TAVREL_PASSWORD")
                     : askPassword(ctx.err);
-    const auto login = users.logIn(ctx.user(), typed);
+    const auto login = users.logIn(*ctx.user(), typed);
     if (!login)
         return ctx.fail(QStringLiteral("Неверное имя пользователя или пароль."));
     ctx.setSignedInUser(*login);
@@ -77,7 +77,8 @@ int authorise(Context& ctx, const Command& command, const QString& password)
     for (const QString& right : {command.windowRight, command.right})
         if (!right.isEmpty() && restrictions && !restrictions->value(right, false))
             return ctx.fail(QStringLiteral("Нет доступа: у пользователя %1 нет права «%2».")
-                                .arg(*login, rightCaption(right)));
+                                .arg(login->isEmpty() ? QStringLiteral("без имени") : *login,
+                                     rightCaption(right)));
     return Done;
 }
 

@@ -81,8 +81,8 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildMenus();
     buildToolBar();
     buildStatusBar();
-    if (!ctx.signedInUser.isEmpty())
-        setPanelText(3, u' ' + ctx.signedInUser);
+    if (ctx.signedInUser)
+        setPanelText(3, u' ' + *ctx.signedInUser);
     resize(1000, 700);
 }
 

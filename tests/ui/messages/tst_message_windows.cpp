@@ -249,11 +249,12 @@ void MessageWindowsTest::countersFollowTheText()
     MessageDialog& d = dialog();
     d.prepare(MessageDialog::Mode::Register, opening());
     QCOMPARE(d.charactersText(), QStringLiteral("  Символов 0"));
-    QCOMPARE(d.smsText(), QStringLiteral("  СМС 1"));
-    d.textEdit()->setPlainText(QString(69, u'ж'));
-    QCOMPARE(d.smsText(), QStringLiteral("  СМС 1"));
+    QCOMPARE(d.smsText(), QStringLiteral("  СМС 0"));
+    // A line break is one character, as in the composed report.
     d.textEdit()->setPlainText(QString(68, u'ж') + "\nж");
-    QCOMPARE(d.charactersText(), QStringLiteral("  Символов 71"));
+    QCOMPARE(d.charactersText(), QStringLiteral("  Символов 70"));
+    QCOMPARE(d.smsText(), QStringLiteral("  СМС 1"));
+    d.textEdit()->setPlainText(QString(69, u'ж') + "\nж");
     QCOMPARE(d.smsText(), QStringLiteral("  СМС 2"));
 }
 
