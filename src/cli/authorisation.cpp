@@ -74,10 +74,11 @@ int authorise(Context& ctx, const Command& command, const QString& password)
     ctx.setSignedInUser(*login);
 
     const auto restrictions = security::restrictionsFor(users, *login);
-    if (!command.right.isEmpty() && restrictions && !restrictions->value(command.right, false))
-        return ctx.fail(QStringLiteral("Нет доступа: у пользователя %1 нет права «%2».")
-                            .arg(login->isEmpty() ? QStringLiteral("без имени") : *login,
-                                 rightCaption(command.right)));
+    for (const QString& right : {command.windowRight, command.right})
+        if (!right.isEmpty() && restrictions && !restrictions->value(right, false))
+            return ctx.fail(QStringLiteral("Нет доступа: у пользователя %1 нет права «%2».")
+                                .arg(login->isEmpty() ? QStringLiteral("без имени") : *login,
+                                     rightCaption(right)));
     return Done;
 }
 

@@ -93,6 +93,7 @@ const QList<Command>& commands()
         registerDeliveryCommands(l);
         registerMaintenanceCommands(l);
         registerRolloverCommands(l);
+        registerPaymentCommands(l);
         return l;
     }();
     return list;

@@ -77,6 +77,8 @@ struct Command
     QList<Option> positionals = {};
     // The access right the command needs, as its button needs it in the program; empty for none.
     QString right = {};
+    // The right of the window that holds that button, needed as well; empty for none.
+    QString windowRight = {};
 };
 
 // A date as commands take it: "dd.mm.yyyy", "today" or "tomorrow"; invalid otherwise.
@@ -96,6 +98,7 @@ void registerComposeCommands(QList<Command>& list);
 void registerDeliveryCommands(QList<Command>& list);
 void registerMaintenanceCommands(QList<Command>& list);
 void registerRolloverCommands(QList<Command>& list);
+void registerPaymentCommands(QList<Command>& list);
 
 // With user control on and users present, checks the --user login with the password (from
 // `password`, else $TAVREL_PASSWORD, else asked on the terminal) and the command's right.

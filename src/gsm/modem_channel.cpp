@@ -17,6 +17,26 @@ std::optional<int> ModemChannel::coding(QString* error) const
     return format->transliterate.value_or(false) ? SmsPdu::Gsm7 : SmsPdu::Ucs2;
 }
 
+QString submitProblem(SubmitOutcome outcome, const ModemTimeouts& timeouts)
+{
+    switch (outcome) {
+    case SubmitOutcome::Accepted:
+    case SubmitOutcome::Refused:
+        break;
+    case SubmitOutcome::NoPrompt:
+        return QStringLiteral("Модем не пригласил к вводу сообщения за %1 с.")
+            .arg(timeouts.promptMs / 1000.0);
+    case SubmitOutcome::NoAnswer:
+        return QStringLiteral("Модем не ответил на сообщение за %1 с.")
+            .arg(timeouts.answerMs / 1000.0);
+    case SubmitOutcome::Closed:
+        return QStringLiteral("Связь с модемом прервана.");
+    case SubmitOutcome::Busy:
+        return QStringLiteral("Модем занят другим сообщением.");
+    }
+    return QString();
+}
+
 SendResult ModemChannel::send(const QString& address, const QString& text)
 {
     if (!m_link.isOpen())
@@ -35,24 +55,11 @@ SendResult ModemChannel::send(const QString& address, const QString& text)
     }
     bool everyPartAccepted = true;
     for (const SubmitPart& part : parts) {
-        switch (m_link.submit(part)) {
-        case SubmitOutcome::Accepted:
-            break;
-        case SubmitOutcome::Refused:
+        const SubmitOutcome outcome = m_link.submit(part);
+        if (outcome == SubmitOutcome::Refused)
             everyPartAccepted = false;
-            break;
-        case SubmitOutcome::NoPrompt:
-            return {SendOutcome::Failed,
-                    QStringLiteral("Модем не пригласил к вводу сообщения за %1 с.")
-                        .arg(m_link.timeouts().promptMs / 1000.0)};
-        case SubmitOutcome::NoAnswer:
-            return {SendOutcome::Failed, QStringLiteral("Модем не ответил на сообщение за %1 с.")
-                                             .arg(m_link.timeouts().answerMs / 1000.0)};
-        case SubmitOutcome::Closed:
-            return {SendOutcome::Failed, QStringLiteral("Связь с модемом прервана.")};
-        case SubmitOutcome::Busy:
-            return {SendOutcome::Failed, QStringLiteral("Модем занят другим сообщением.")};
-        }
+        else if (outcome != SubmitOutcome::Accepted)
+            return {SendOutcome::Failed, submitProblem(outcome, m_link.timeouts())};
     }
     return {everyPartAccepted ? SendOutcome::Sent : SendOutcome::Failed, QString()};
 }

@@ -14,6 +14,12 @@ class Database;
 namespace tavrel::gsm {
 
 class ModemLink;
+struct ModemTimeouts;
+enum class SubmitOutcome;
+
+// Why a dialogue ended without the modem's verdict, in Russian; empty for an accepted or refused
+// message.
+QString submitProblem(SubmitOutcome outcome, const ModemTimeouts& timeouts);
 
 class ModemChannel : public sms::DeliveryChannel
 {

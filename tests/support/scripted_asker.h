@@ -15,6 +15,7 @@ public:
     QStringList questions;   // every confirm() text
     QStringList inputTitles; // "title|prompt|initial" of every askText()
     QList<QUrl> opened;
+    QStringList openRequests; // "filter|proposedName" of every openFilePath()
 
     QQueue<bool> confirmAnswers;                // empty queue answers No
     QQueue<std::optional<QString>> textAnswers; // empty queue cancels
@@ -32,8 +33,9 @@ public:
         inputTitles << title + u'|' + prompt + u'|' + initial;
         return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
     }
-    QString openFilePath(const QString&) override
+    QString openFilePath(const QString& filter, const QString& proposedName) override
     {
+        openRequests << filter + u'|' + proposedName;
         return filePaths.isEmpty() ? QString() : filePaths.dequeue();
     }
     QString saveFilePath(const QString&, const QString&) override

@@ -26,8 +26,9 @@ public:
                                            const QString& initial = QString()) = 0;
 
     // A file to read or to write; an empty path when cancelled. `filter` is Qt's form,
-    // e.g. "csv (*.csv)".
-    virtual QString openFilePath(const QString& filter) = 0;
+    // e.g. "csv (*.csv)"; `proposedName` fills the open dialog's name field.
+    virtual QString openFilePath(const QString& filter,
+                                 const QString& proposedName = QString()) = 0;
     virtual QString saveFilePath(const QString& defaultName, const QString& filter) = 0;
 
     // Opens a document, web page or mail address with the desktop's program; failures are silent.

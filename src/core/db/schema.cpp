@@ -116,12 +116,23 @@ constexpr TableDef kTables[] = {
 };
 static_assert(std::size(kTables) == 17);
 
+// The payment registers already applied, so that a second import of one file is asked about.
+constexpr ColumnDef kImportedRegisters[] = {
+    counter("Schet"), text("hash", 64),    text("kind", 20),
+    text("file"),     {"loaded", T::Date}, {"lines", T::Long},
+};
+
+constexpr TableDef kOwnTables[] = {
+    {"tavrel_imported_registers", kImportedRegisters},
+};
+
 constexpr const char* kSsilData[] = {"Ssil", "Data"};
 constexpr const char* kOtpData[] = {"Otp", "Data"};
 constexpr const char* kKlassFam[] = {"Klass", "Fam"};
 constexpr const char* kNomer[] = {"Nomer"};
 constexpr const char* kPass[] = {"Pass"};
 constexpr const char* kSchoKlassDn[] = {"Scho", "Klass", "dn"};
+constexpr const char* kHash[] = {"hash"};
 
 constexpr IndexDef kIndexes[] = {
     {"ix_base_ssil_data", "Base", kSsilData},
@@ -134,6 +145,7 @@ constexpr IndexDef kIndexes[] = {
     {"ix_ucheniki_nomer", "Ucheniki", kNomer},
     {"ix_ucheniki_pass", "Ucheniki", kPass},
     {"ix_ras_scho_klass_dn", "Ras", kSchoKlassDn},
+    {"ix_tavrel_imported_registers_hash", "tavrel_imported_registers", kHash},
 };
 
 } // namespace
@@ -141,6 +153,10 @@ constexpr IndexDef kIndexes[] = {
 std::span<const TableDef> tables()
 {
     return kTables;
+}
+std::span<const TableDef> ownTables()
+{
+    return kOwnTables;
 }
 std::span<const IndexDef> indexes()
 {

@@ -1,5 +1,6 @@
 #pragma once
-// The seventeen tables of the store, their columns and the indexes of the common look-ups.
+// The seventeen tables of the store, their columns and the indexes of the common look-ups, and
+// the tables the program keeps for its own features.
 
 #include <QString>
 
@@ -37,7 +38,11 @@ struct IndexDef
     std::span<const char* const> columns;
 };
 
+// The seventeen tables every exchange (CSV, MySQL copy, schema checks) works on.
 std::span<const TableDef> tables();
+// Tables of our own, named tavrel_…: created and upgraded like the others and kept in backups,
+// but left out of the exchange set.
+std::span<const TableDef> ownTables();
 std::span<const IndexDef> indexes();
 
 // The definition of a table, matched without regard to case; nullptr for a table we do not keep.

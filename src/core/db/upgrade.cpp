@@ -143,12 +143,13 @@ void seedSettingsRow(Database& db, const TableDef& table)
 void upgradeSchema(Database& db)
 {
     const QSet<QString> present = lowerSet(db.tableNames());
-    for (const TableDef& table : tables()) {
-        if (present.contains(QString::fromLatin1(table.name).toLower()))
-            addMissingColumns(db, table);
-        else
-            step(db, db.dialect().createTableSql(table));
-    }
+    for (const std::span<const TableDef> set : {tables(), ownTables()})
+        for (const TableDef& table : set) {
+            if (present.contains(QString::fromLatin1(table.name).toLower()))
+                addMissingColumns(db, table);
+            else
+                step(db, db.dialect().createTableSql(table));
+        }
     dropStrayColumn(db);
     for (const IndexDef& index : indexes())
         step(db, db.dialect().createIndexSql(index));

@@ -297,6 +297,8 @@ private:
     PupilReport m_report;
 };
 
+} // namespace
+
 Reminders readReminders(const settings::Settings& s)
 {
     const QString section = QStringLiteral("Opl");
@@ -309,8 +311,6 @@ Reminders readReminders(const settings::Settings& s)
     r.idLabel = s.value(section, QStringLiteral("idMess"));
     return r;
 }
-
-} // namespace
 
 RunOptions readRunOptions(const settings::Settings& settings, const MessageFormat& format,
                           const CompositionRequest& request)

@@ -27,6 +27,9 @@ struct Reminders
     QString idLabel;
 };
 
+// Otp, Za, Mess, Dat, id and idMess of section Opl.
+Reminders readReminders(const settings::Settings& settings);
+
 // What every report of one run is made from.
 struct RunOptions
 {

@@ -9,6 +9,7 @@
 #include "ui/gateway/gateway_account_window.h"
 #include "ui/gsm/modem_settings_window.h"
 #include "ui/mail/mailbox_window.h"
+#include "ui/payments/payment_windows.h"
 #include "ui/pupils/register_window.h"
 #include "ui/refs/reference_windows.h"
 #include "ui/schedule/timetable_window.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     setCentralWidget(m_mdi);
 
     m_dialogs = std::make_unique<SharedDialogs>(ctx, *this, this);
+    m_payments = std::make_unique<PaymentWindows>(ctx, this);
     m_security = new SecurityWindow(ctx, this);
     m_gatewayAccount = new GatewayAccountWindow(ctx, this);
     m_mailbox = new MailboxWindow(ctx, this);
@@ -107,14 +109,18 @@ void MainWindow::buildMenus()
         {u"Журналы", u"Журнал учеников", "registerJournal", "gu",
          [](MainWindow* w) { w->openRegister(); }},
         {u"Журналы", u"Журнал оценок", "gradeJournal", "goo", {}},
-        {u"Журналы", u"Журнал оплаты", "paymentJournal", "gp", {}},
+        {u"Журналы", u"Журнал оплаты", "paymentJournal", "gp",
+         [](MainWindow* w) { w->openPaymentJournal(); }},
         {u"Журналы", u"Расписание занятий", "timetable", "rz",
          [](MainWindow* w) { w->openTimetable(); }},
         {u"Журналы", u"Журнал отправки", "sendJournal", "otp",
          [](MainWindow* w) { w->openSendJournal(); }},
-        {u"Оплата услуг", u"Оплачено", "paidList", "", {}},
-        {u"Оплата услуг", u"Срок истёк", "expiredList", "", {}},
-        {u"Оплата услуг", u"Срок оплаты истекает сегодня", "expiringTodayList", "", {}},
+        {u"Оплата услуг", u"Оплачено", "paidList", "",
+         [](MainWindow* w) { w->openPaidServices(payments::ServiceList::Paid); }},
+        {u"Оплата услуг", u"Срок истёк", "expiredList", "",
+         [](MainWindow* w) { w->openPaidServices(payments::ServiceList::Expired); }},
+        {u"Оплата услуг", u"Срок оплаты истекает сегодня", "expiringTodayList", "",
+         [](MainWindow* w) { w->openPaidServices(payments::ServiceList::EndsToday); }},
         {u"Справочники", u"Классы", "classes", "sk", [](MainWindow* w) { w->openClasses(); }},
         {u"Справочники", u"Предметы", "subjects", "sp",
          [](MainWindow* w) { w->m_dialogs->references().openSubjects(); }},

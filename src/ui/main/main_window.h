@@ -1,6 +1,7 @@
 #pragma once
 // The program's frame — menus, tool bar, the journals as child windows, status panels (TForm1).
 
+#include "core/payments/paid_services.h"
 #include "ui/security/rights_binder.h"
 #include "ui/shell/status_panels.h"
 
@@ -39,6 +40,7 @@ class SecurityWindow;
 class GatewayAccountWindow;
 class MailboxWindow;
 class ModemSettingsWindow;
+class PaymentWindows;
 
 // The windows it opens get its status panels, the shared dialogs and the sending channels
 // through narrow interfaces; none of them knows this class.
@@ -104,6 +106,11 @@ private:
     void openTimetable();
     // "Журнал отправки": the send journal, opened maximized.
     void openSendJournal();
+    // "Журнал оплаты": the payment journal, opened maximized (N24Click).
+    void openPaymentJournal();
+    // "Оплачено", "Срок истёк", "Срок оплаты истекает сегодня": the paid-services window with
+    // the list loaded (N28Click, N29Click, N30Click).
+    void openPaidServices(payments::ServiceList list);
 
     // The gateway button: pressed, it switches the modem off and asks the balance; released,
     // it empties panel 1 (ToolButton14Click).
@@ -157,6 +164,7 @@ private:
     RightsBinder m_rights;
 
     std::unique_ptr<SharedDialogs> m_dialogs;
+    std::unique_ptr<PaymentWindows> m_payments;
     SecurityWindow* m_security = nullptr;
     gsm::SerialModem* m_modem = nullptr;
     std::unique_ptr<gsm::ModemChannel> m_modemChannel;

@@ -41,9 +41,9 @@ std::optional<QString> DialogAsker::askText(const QString& title, const QString&
     return text;
 }
 
-QString DialogAsker::openFilePath(const QString& filter)
+QString DialogAsker::openFilePath(const QString& filter, const QString& proposedName)
 {
-    return QFileDialog::getOpenFileName(parent(), QString(), QString(), filter);
+    return QFileDialog::getOpenFileName(parent(), QString(), proposedName, filter);
 }
 
 QString DialogAsker::saveFilePath(const QString& defaultName, const QString& filter)

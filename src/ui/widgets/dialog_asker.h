@@ -19,7 +19,7 @@ public:
     bool confirm(const QString& text) override;
     std::optional<QString> askText(const QString& title, const QString& prompt,
                                    const QString& initial) override;
-    QString openFilePath(const QString& filter) override;
+    QString openFilePath(const QString& filter, const QString& proposedName) override;
     QString saveFilePath(const QString& defaultName, const QString& filter) override;
     void openExternally(const QUrl& url) override;
 

@@ -86,6 +86,8 @@ void StoreTest::newStoreHasExactlyTheTables()
     QStringList expected;
     for (const db::TableDef& t : db::tables())
         expected << QString::fromLatin1(t.name).toLower();
+    for (const db::TableDef& t : db::ownTables())
+        expected << QString::fromLatin1(t.name).toLower();
     QStringList actual;
     for (const QString& t : m_db->tableNames())
         if (!t.startsWith(QStringLiteral("sqlite_")))

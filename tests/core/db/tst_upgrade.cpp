@@ -67,10 +67,12 @@ void UpgradeTest::olderStoreIsBroughtUpToDate()
     QVERIFY(base.contains("prim"));
     QVERIFY(base.contains("scho"));
 
-    // Missing tables were made, with the one-row settings tables filled.
-    for (const db::TableDef& t : db::tables())
-        QVERIFY2(db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.name))),
-                 t.name);
+    // Missing tables were made, our own ones too, with the one-row settings tables filled.
+    for (const auto set : {db::tables(), db::ownTables()})
+        for (const db::TableDef& t : set)
+            QVERIFY2(
+                db->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.name))),
+                t.name);
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM ForSms")->toInt(), 1);
 
     // The rows already there survive, and the new switch reads as off.

@@ -1,4 +1,5 @@
 #include "core/common/asker.h"
+#include "io/workbook/paid_services_sheet.h"
 #include "io/workbook/workbook.h"
 #include "io/workbook/workbook_export.h"
 #include "io/workbook/xlsx_file.h"
@@ -57,6 +58,7 @@ private slots:
     void tableFontWidthsBordersMargins();
     void badAddressesChangeNothing();
     void exportAsksAgainAfterFailureThenOpens();
+    void paidServicesSheet();
 
 private:
     QTemporaryDir dir_;
@@ -233,6 +235,43 @@ void WorkbookTest::exportAsksAgainAfterFailureThenOpens()
     QCOMPARE(asker.opened, QList<QUrl>{QUrl::fromLocalFile(chosen + QStringLiteral(".xlsx"))});
     QCOMPARE(sheetNames(readBack(chosen + QStringLiteral(".xlsx"))),
              QStringList{QStringLiteral("Отчёт об отправке")});
+}
+
+// The paid-services list: the sheet named after the window's label, eight headings, one row per
+// pupil with real dates, an empty date left empty.
+void WorkbookTest::paidServicesSheet()
+{
+    payments::ServiceRow paid;
+    paid.klass = QStringLiteral("9А");
+    paid.surname = QStringLiteral("Иванов");
+    paid.firstName = QStringLiteral("Пётр");
+    paid.patronymic = QStringLiteral("Сергеевич");
+    paid.phone = QStringLiteral("79001234567");
+    paid.from = QDate(2026, 1, 1);
+    paid.to = QDate(2026, 5, 20);
+    paid.note = QStringLiteral("Сумма оплаты:300");
+    payments::ServiceRow startOnly = paid;
+    startOnly.surname = QStringLiteral("Петров");
+    startOnly.to = QDate();
+    const QString path = dir_.filePath(QStringLiteral("paid.xlsx"));
+    QVERIFY(saveWorkbook(
+        paidServicesWorkbook(QStringLiteral("Срок истекает сегодня"), {paid, startOnly}), path));
+    const QJsonArray sheets = readBack(path);
+    QCOMPARE(sheetNames(sheets), QStringList{QStringLiteral("Срок истекает сегодня")});
+    const QStringList headings = {"Класс", "Фамилия",    "Имя", "Отчество",
+                                  "Номер", "Оплачено с", "по",  "Примечание"};
+    for (int c = 0; c < headings.size(); ++c)
+        QCOMPARE(cellOf(sheets, 0, QChar(u'A' + c) + QStringLiteral("1"))[u"value"].toString(),
+                 headings[c]);
+    QCOMPARE(cellOf(sheets, 0, "B2")[u"value"].toString(), QStringLiteral("Иванов"));
+    QCOMPARE(cellOf(sheets, 0, "E2")[u"value"].toString(), QStringLiteral("79001234567"));
+    QCOMPARE(cellOf(sheets, 0, "G2")[u"value"].toString(), QStringLiteral("2026-05-20T00:00:00"));
+    QCOMPARE(cellOf(sheets, 0, "H2")[u"value"].toString(), QStringLiteral("Сумма оплаты:300"));
+    QCOMPARE(cellOf(sheets, 0, "F3")[u"value"].toString(), QStringLiteral("2026-01-01T00:00:00"));
+    QVERIFY(cellOf(sheets, 0, "G3")[u"value"].toString().isEmpty());
+    QCOMPARE(cellOf(sheets, 0, "H3")[u"font"].toString(), QStringLiteral("Garamond"));
+    QCOMPARE(cellOf(sheets, 0, "A1")[u"size"].toDouble(), 10.0);
+    QVERIFY(sheets[0][u"widths"][u"H"].toDouble() >= QStringLiteral("Сумма оплаты:300").size());
 }
 
 QTEST_GUILESS_MAIN(WorkbookTest)

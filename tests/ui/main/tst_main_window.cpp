@@ -30,13 +30,13 @@ namespace {
 const QStringList kUngovernedBuilt = {
     "csvExport",      "parameters",      "archiveOnExit", "help",     "website",
     "mailDevelopers", "versionHistory",  "exit",          "teachers", "messageFormat",
-    "requestsButton", "gatewaySettings", "gatewayButton"};
+    "requestsButton", "gatewaySettings", "gatewayButton", "paidList", "expiredList", "expiringTodayList"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
     "registerJournal", "classes",          "subjects",        "carriers",
     "gradeNotes",      "messageTemplates", "schools",         "security",
     "modemSettings",   "modemButton",      "mailboxSettings", "timetable",
-    "sendJournal",     "backup",           "restore",         "nextSchoolYear"};
+    "sendJournal",     "backup",           "restore",         "nextSchoolYear", "paymentJournal"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -127,8 +127,7 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name :
-         {"gradeJournal", "paymentJournal", "paidList", "rssExport", "mysqlExport"})
+    for (const char* name : {"gradeJournal", "rssExport", "mysqlExport"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
