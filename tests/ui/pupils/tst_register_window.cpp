@@ -424,7 +424,7 @@ void RegisterWindowTest::editorKeepsStoredNames()
     QFETCH(QString, stored);
     const qint64 key = add("Школа 1", "5А", "Хранимова", QDate(2099, 1, 1), "7", "Связь");
     f->db->run(QStringLiteral("UPDATE Ucheniki SET %1 = ?").arg(column), {stored});
-    ui::PupilEditor* e = main->pupilEditor();
+    ui::PupilEditor* e = &main->dialogs().pupilEditor();
     QVERIFY(e->startEdit(key));
     const QHash<QString, QComboBox*> boxes{{"Klass", e->classBox()},
                                            {"Scho", e->schoolBox()},
@@ -498,7 +498,7 @@ void RegisterWindowTest::parametersButtonOpensParameters()
     QAction* parameters = w->action("Параметры");
     QVERIFY(parameters->isEnabled());
     bool shown = false;
-    whenShown(main->parametersWindow(), [&shown](QDialog* d) {
+    whenShown(&main->dialogs().parametersWindow(), [&shown](QDialog* d) {
         shown = true;
         d->reject();
     });
