@@ -110,8 +110,7 @@ void PrivateFilesTest::widerRightsAreReportedNotChanged_data()
     QTest::newRow("folder open to all") << 0755 << 0600 << QStringList{"папка (права 755)"};
     QTest::newRow("database readable by all")
         << 0700 << 0644
-        << QStringList{"SmsBase.sqlite (права 644)", "SmsBase.sqlite-wal (права 644)",
-                       "SmsBase.sqlite-shm (права 644)"};
+        << QStringList{"SmsBase.sqlite (права 644)"}; // its journal files follow it
     QTest::newRow("group may pass through the folder")
         << 0710 << 0600 << QStringList{"папка (права 710)"};
 }
@@ -136,10 +135,10 @@ void PrivateFilesTest::widerRightsAreReportedNotChanged()
     if (store.isPostgres() || reported.isEmpty()) {
         QCOMPARE(warning, QString()); // a PostgreSQL store keeps its data on its server
     } else {
-        QVERIFY2(warning.startsWith(QStringLiteral("Внимание: данные учеников в папке «%1» "
-                                                   "доступны другим пользователям компьютера: %2.")
-                                        .arg(store.folder(), reported.join(", "))),
-                 qPrintable(warning));
+        QCOMPARE(warning, QStringLiteral("Внимание: данные учеников в «%1» доступны другим "
+                                         "пользователям компьютера: %2. Если не намеренно: "
+                                         "chmod 700 папки, chmod 600 файлов.")
+                              .arg(store.folder(), reported.join(", ")));
     }
     QCOMPARE(mode(store.folder()) + mode(file), before);
 }
