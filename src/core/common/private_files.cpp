@@ -9,9 +9,9 @@
 namespace tavrel {
 namespace {
 
-constexpr QFileDevice::Permissions kOthers =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // The rights as "chmod" writes them, e.g. "755".
 QString octalRights(QFileDevice::Permissions p)
@@ -68,8 +68,8 @@ QString openToOthersWarning(const QString& dataFolder, const db::Database& db)
     const QFileInfo database(db.location());
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QFileInfo file(db.location() + QLatin1String(suffix));
-        const bool asDatabase = *suffix && database.isFile() &&
-                                file.permissions() == database.permissions();
+        const bool asDatabase =
+            *suffix && database.isFile() && file.permissions() == database.permissions();
         if (file.isFile() && (file.permissions() & kOthers) && !asDatabase)
             open << QStringLiteral("%1 (права %2)")
                         .arg(file.fileName(), octalRights(file.permissions()));
