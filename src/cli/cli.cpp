@@ -9,8 +9,8 @@
 
 namespace tavrel::cli {
 
-Context::Context(QString dataOption, QString dbUrl, std::optional<QString> user,
-                 QTextStream& out_, QTextStream& err_)
+Context::Context(QString dataOption, QString dbUrl, std::optional<QString> user, QTextStream& out_,
+                 QTextStream& err_)
     : out(out_), err(err_), m_dataOption(std::move(dataOption)), m_dbUrl(std::move(dbUrl)),
       m_user(std::move(user))
 {
@@ -296,8 +296,7 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
 
     const auto user = global.constFind(QStringLiteral("user"));
     Context context(global.value(QStringLiteral("data")), global.value(QStringLiteral("db")),
-                    user == global.cend() ? std::nullopt : std::optional<QString>(*user), out,
-                    err);
+                    user == global.cend() ? std::nullopt : std::optional<QString>(*user), out, err);
     const int status =
         authorise(context, *command) == Done ? command->run(context, own) : int(Failed);
     out.flush();

@@ -231,7 +231,8 @@ void MainWindowTest::emptyLoginSignsInWithItsOwnRights()
     QVERIFY(f.db->run("INSERT INTO Prav (Login, Pass) VALUES ('', '')").isActive());
     f.ctx->settings.setValue("Pass", "Zap", "1");
     QVERIFY(ui::runUserCheck(*f.ctx, [](ui::LoginDialog& dialog) {
-        return dialog.userBox()->currentText().isEmpty() && dialog.passwordField()->text().isEmpty();
+        return dialog.userBox()->currentText().isEmpty() &&
+               dialog.passwordField()->text().isEmpty();
     }));
     QCOMPARE(f.ctx->signedInUser, std::optional<QString>(QString()));
     ui::MainWindow window(*f.ctx);
