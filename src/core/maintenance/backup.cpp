@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
 #include "core/db/schema.h"
@@ -247,6 +248,8 @@ QStringList automaticArchives(const QString& folder)
 bool packFiles(const QString& zipPath, const QList<std::pair<QString, QString>>& entries,
                QString* error)
 {
+    // An archive holds pupils' personal data: a new one is for its owner alone.
+    const bool existed = QFile::exists(zipPath);
     ZipHandle z = openZip(zipPath, ZIP_CREATE | ZIP_TRUNCATE, error);
     if (!z)
         return false;
@@ -265,6 +268,8 @@ bool packFiles(const QString& zipPath, const QList<std::pair<QString, QString>>&
         return false;
     }
     (void)z.release(); // closed and freed by zip_close
+    if (!existed)
+        QFile::setPermissions(zipPath, kOwnerOnly);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "backup.h"
 
+#include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "core/db/schema.h"
 #include "core/text/cp1251.h"
@@ -49,7 +50,7 @@ bool writeTable(db::Database& store, const db::TableDef& table, const QString& p
     if (!rows.isActive())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || !keepNewFilePrivate(file)) {
         setError(error, QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString()));
         return false;
     }

@@ -94,6 +94,12 @@ void CsvExportTest::everyTableToItsFile()
     QCOMPARE(zip_get_num_entries(z, 0), 17);
     QVERIFY(zip_name_locate(z, "Ucheniki.csv", 0) >= 0);
     zip_discard(z);
+
+    // Pupils' personal data: the new files and their archive are for the owner alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (const QString& written : {files->first(), zip})
+        QVERIFY2(!(QFile::permissions(written) & others), qPrintable(written));
 }
 
 QTEST_GUILESS_MAIN(CsvExportTest)
