@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
@@ -37,8 +38,7 @@ std::optional<QString> gradeTooLong(const QString& ocenka)
 std::optional<qint64> addGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
     if (const std::optional<QString> tooLong = gradeTooLong(grade.grade)) {
-        if (error)
-            *error = *tooLong;
+        fail(error, *tooLong);
         return std::nullopt;
     }
     const QString sql =
@@ -77,11 +77,8 @@ std::optional<QList<GradeRow>> loadGrades(const db::Database& db, qint64 ssil, c
 
 bool updateGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
-    if (const std::optional<QString> tooLong = gradeTooLong(grade.grade)) {
-        if (error)
-            *error = *tooLong;
-        return false;
-    }
+    if (const std::optional<QString> tooLong = gradeTooLong(grade.grade))
+        return fail(error, *tooLong);
     return db
         .run(QStringLiteral("UPDATE Base SET Data = ?, Predmet = ?, Ocenka = ?, Prim = ? "
                             "WHERE Schet = ?"),

@@ -3,6 +3,7 @@
 #include "password.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 #include "core/settings/settings.h"
 
 #include <QSqlQuery>
@@ -28,12 +29,6 @@ UserRow readUser(const QSqlQuery& q)
     for (const RightDef& r : rightDefs())
         row.rights.insert(QLatin1String(r.code), q.value(column++).toBool());
     return row;
-}
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 } // namespace
@@ -77,10 +72,8 @@ bool UserStore::add(const QString& login, QString* error)
 bool UserStore::remove(qint64 key, QString* error)
 {
     const auto login = m_db.scalar(QStringLiteral("SELECT Login FROM Prav WHERE Schet = ?"), {key});
-    if (login && login->toString() == kAdministrator) {
-        setError(error, QStringLiteral("Нельзя удалить Администратора!"));
-        return false;
-    }
+    if (login && login->toString() == kAdministrator)
+        return fail(error, QStringLiteral("Нельзя удалить Администратора!"));
     return m_db.run(QStringLiteral("DELETE FROM Prav WHERE Schet = ?"), {key}, error).isActive();
 }
 
@@ -139,7 +132,7 @@ PasswordChange UserStore::changePassword(qint64 key, const QString& oldPassword,
     bool found = false;
     const QString stored = storedPassword(key, &found);
     if (!found) {
-        setError(error, QStringLiteral("Пользователь не найден."));
+        fail(error, QStringLiteral("Пользователь не найден."));
         return PasswordChange::Failed;
     }
     if (checkPassword(stored, oldPassword) == PasswordCheck::Wrong)
