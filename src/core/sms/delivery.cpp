@@ -96,7 +96,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
 {
     DeliveryResult result;
     if (!channels.sms) {
-        result.end = DeliveryEnd::NoChannel;
+        result.setFailed(QStringLiteral("Не подключены ни модем, ни шлюз: отправлять нечем."));
         return result;
     }
     LoopChannels loop(channels);
@@ -104,7 +104,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
     const QList<int> order = walkOrder(request);
     for (int position = 0; position < order.size(); ++position) {
         if (hooks.stopRequested && hooks.stopRequested()) {
-            result.end = DeliveryEnd::Stopped;
+            result.setStopped();
             return result;
         }
         if (hooks.beforeRow)
@@ -136,8 +136,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         if (hooks.afterRow)
             hooks.afterRow(index, row, sent);
         if (sent.outcome == SendOutcome::Stopped) {
-            result.end = DeliveryEnd::Broken;
-            result.message = sent.message;
+            result.setFailed(sent.message);
             return result;
         }
     }
@@ -146,14 +145,12 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
 
 QString deliveryEndText(const DeliveryResult& result)
 {
-    switch (result.end) {
-    case DeliveryEnd::NoChannel:
-        return {};
-    case DeliveryEnd::Finished:
+    switch (result.outcome) {
+    case OperationResult::Done:
         return QStringLiteral("Отправка завершена");
-    case DeliveryEnd::Stopped:
+    case OperationResult::Stopped:
         return QStringLiteral("Остановлено");
-    case DeliveryEnd::Broken:
+    case OperationResult::Failed:
         return result.message;
     }
     return {};
