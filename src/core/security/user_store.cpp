@@ -101,21 +101,24 @@ QString UserStore::storedPassword(qint64 key, bool* found) const
 
 bool UserStore::storePassword(qint64 key, const QString& password, QString* error) const
 {
-    return m_db
-        .run(QStringLiteral("UPDATE Prav SET Pass = ? WHERE Schet = ?"),
-             {hashPassword(password), key}, error)
+    const QString hash = hashPassword(password, error);
+    if (hash.isEmpty())
+        return false;
+    return m_db.run(QStringLiteral("UPDATE Prav SET Pass = ? WHERE Schet = ?"), {hash, key}, error)
         .isActive();
 }
 
-std::optional<QString> UserStore::logIn(const QString& login, const QString& password) const
+std::optional<QString> UserStore::logIn(const QString& login, const QString& password,
+                                        QString* error) const
 {
     const auto user = find(login);
     if (!user)
         return std::nullopt;
     bool found = false;
     const QString stored = storedPassword(user->key, &found);
-    switch (checkPassword(stored, password)) {
+    switch (checkPassword(stored, password, error)) {
     case PasswordCheck::Wrong:
+    case PasswordCheck::Failed:
         return std::nullopt;
     case PasswordCheck::RightButStoredAsTyped:
         storePassword(user->key, password, nullptr);
@@ -135,8 +138,15 @@ PasswordChange UserStore::changePassword(qint64 key, const QString& oldPassword,
         fail(error, QStringLiteral("Пользователь не найден."));
         return PasswordChange::Failed;
     }
-    if (checkPassword(stored, oldPassword) == PasswordCheck::Wrong)
+    switch (checkPassword(stored, oldPassword, error)) {
+    case PasswordCheck::Wrong:
         return PasswordChange::WrongPassword;
+    case PasswordCheck::Failed:
+        return PasswordChange::Failed;
+    case PasswordCheck::Right:
+    case PasswordCheck::RightButStoredAsTyped:
+        break;
+    }
     return storePassword(key, newPassword, error) ? PasswordChange::Changed
                                                   : PasswordChange::Failed;
 }

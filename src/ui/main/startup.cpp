@@ -27,9 +27,13 @@ std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(Lo
     LoginDialog dialog(logins, ctx.settings.value(QStringLiteral("Help"), QStringLiteral("Site")));
     if (!exec(dialog))
         return std::nullopt;
-    const auto login = users.logIn(dialog.typedUser(), dialog.typedPassword());
-    if (!login)
+    QString why;
+    const auto login = users.logIn(dialog.typedUser(), dialog.typedPassword(), &why);
+    if (!login) {
+        if (!why.isEmpty())
+            ctx.asker.inform(why);
         return std::nullopt;
+    }
     return *login;
 }
 
