@@ -1,6 +1,7 @@
 // The desktop program: opens the store, checks the user, then shows the main window.
 
 #include "core/common/data_folder.h"
+#include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "ui/app_context.h"
 #include "ui/main/main_window.h"
@@ -46,17 +47,18 @@ int main(int argc, char* argv[])
     // 2. The user check, before any other window exists; a failed login ends the program quietly.
     tavrel::ui::DialogAsker asker;
     tavrel::ui::AppContext ctx{*db, tavrel::settings::Settings(folder), asker, folder, {}};
-    const auto user = tavrel::ui::runUserCheck(
-        ctx, [](tavrel::ui::LoginDialog& dialog) { return dialog.exec() == QDialog::Accepted; });
-    if (!user)
+    if (!tavrel::ui::runUserCheck(ctx, [](tavrel::ui::LoginDialog& dialog) {
+            return dialog.exec() == QDialog::Accepted;
+        }))
         return 0;
-    ctx.signedInUser = *user;
 
     // 3. The main window creates the dialogs it owns; 4. it is shown.
     tavrel::ui::MainWindow window(ctx);
     asker.setParent(&window);
-    if (!ctx.signedInUser.isEmpty())
-        window.applyRights();
+    if (const QString warning = tavrel::openToOthersWarning(folder, *db); !warning.isEmpty())
+        window.setPanelText(0, warning);
+    // With no one signed in every built item stays enabled.
+    window.applyRights();
     // The journals open maximized inside it, so the main window takes the whole screen.
     window.showMaximized();
     // Without a window manager the window is never activated; the start-up state (pupil count,

@@ -60,7 +60,7 @@ int authorise(Context& ctx, const Command& command, const QString& password)
     const security::UserStore users(*store);
     if (!users.hasUsers())
         return Done;
-    if (ctx.user().isEmpty())
+    if (!ctx.user())
         return ctx.fail(QStringLiteral("Включён контроль пользователей: укажите --user ЛОГИН."));
 
     QString typed = password;
@@ -69,7 +69,7 @@ int authorise(Context& ctx, const Command& command, const QString& password)
                     ? qEnvironmentVariable("TAVREL_PASSWORD")
                     : askPassword(ctx.err);
     QString why;
-    const auto login = users.logIn(ctx.user(), typed, &why);
+    const auto login = users.logIn(*ctx.user(), typed, &why);
     if (!login)
         return ctx.fail(why.isEmpty() ? QStringLiteral("Неверное имя пользователя или пароль.")
                                       : why);
@@ -78,7 +78,8 @@ int authorise(Context& ctx, const Command& command, const QString& password)
     const auto restrictions = security::restrictionsFor(users, *login);
     if (!command.right.isEmpty() && restrictions && !restrictions->value(command.right, false))
         return ctx.fail(QStringLiteral("Нет доступа: у пользователя %1 нет права «%2».")
-                            .arg(*login, rightCaption(command.right)));
+                            .arg(login->isEmpty() ? QStringLiteral("без имени") : *login,
+                                 rightCaption(command.right)));
     return Done;
 }
 

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "core/common/data_folder.h"
+#include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "core/text/dates.h"
 
@@ -8,8 +9,8 @@
 
 namespace tavrel::cli {
 
-Context::Context(QString dataOption, QString dbUrl, QString user, QTextStream& out_,
-                 QTextStream& err_)
+Context::Context(QString dataOption, QString dbUrl, std::optional<QString> user,
+                 QTextStream& out_, QTextStream& err_)
     : out(out_), err(err_), m_dataOption(std::move(dataOption)), m_dbUrl(std::move(dbUrl)),
       m_user(std::move(user))
 {
@@ -36,6 +37,8 @@ db::Database* Context::database()
         m_db = db::Database::open(folder, m_dbUrl, &error);
         if (!m_db)
             fail(error);
+        else if (const QString warning = openToOthersWarning(folder, *m_db); !warning.isEmpty())
+            err << warning << Qt::endl;
     }
     return m_db.get();
 }
@@ -283,8 +286,10 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
         return Done;
     }
 
+    const auto user = global.constFind(QStringLiteral("user"));
     Context context(global.value(QStringLiteral("data")), global.value(QStringLiteral("db")),
-                    global.value(QStringLiteral("user")), out, err);
+                    user == global.cend() ? std::nullopt : std::optional<QString>(*user), out,
+                    err);
     const int status =
         authorise(context, *command) == Done ? command->run(context, own) : int(Failed);
     out.flush();

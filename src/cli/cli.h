@@ -22,21 +22,23 @@ enum ExitCode { Done = 0, Failed = 1, WrongUsage = 2 };
 class Context
 {
 public:
-    Context(QString dataOption, QString dbUrl, QString user, QTextStream& out, QTextStream& err);
+    Context(QString dataOption, QString dbUrl, std::optional<QString> user, QTextStream& out,
+            QTextStream& err);
 
     QTextStream& out;
     QTextStream& err;
 
     const QString& dbUrl() const { return m_dbUrl; }
-    // The --user login as given, and after authorise() the signed-in user (empty when user
-    // control is off).
-    const QString& user() const { return m_user; }
-    const QString& signedInUser() const { return m_signedInUser; }
+    // The --user login as given (nothing without --user; `--user ""` gives an empty login), and
+    // after authorise() the signed-in user (nothing when user control is off).
+    const std::optional<QString>& user() const { return m_user; }
+    const std::optional<QString>& signedInUser() const { return m_signedInUser; }
     void setSignedInUser(const QString& login) { m_signedInUser = login; }
 
     // The data folder, resolved and created on first use; empty after a reported failure.
     QString dataFolder();
-    // The store, opened and brought up to date on first use; null after a reported failure.
+    // The store, opened and brought up to date on first use; null after a reported failure. When
+    // the data folder or the database file is open to other accounts, says so once on `err`.
     db::Database* database();
 
     // Prints a message in Russian on standard error and returns Failed.
@@ -47,8 +49,8 @@ public:
 private:
     QString m_dataOption;
     QString m_dbUrl;
-    QString m_user;
-    QString m_signedInUser;
+    std::optional<QString> m_user;
+    std::optional<QString> m_signedInUser;
     QString m_dataFolder;
     std::unique_ptr<db::Database> m_db;
 };

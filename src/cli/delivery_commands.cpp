@@ -92,6 +92,18 @@ std::unique_ptr<gsm::SerialModem> openModem(Context& ctx, const QMap<QString, QS
     return modem;
 }
 
+// What became of one row. A row that ended the loop says why in its own words: its text may have
+// gone out although its mark could not be written.
+QString verdict(const sms::SendResult& result)
+{
+    if (result.outcome == sms::SendOutcome::Sent)
+        return sms::kSentMark;
+    if (result.outcome == sms::SendOutcome::Stopped && !result.message.isEmpty())
+        return result.message;
+    return QStringLiteral("не отправлено") +
+           (result.message.isEmpty() ? QString() : QStringLiteral(" (") + result.message + u')');
+}
+
 QString rowLine(int number, const sms::OutgoingRow& r, const QString& verdict)
 {
     return QStringLiteral("%1. %2 %3 %4 %5: %6")
@@ -165,14 +177,7 @@ int runSend(Context& ctx, const QMap<QString, QString>& args)
         }};
     sms::DeliveryHooks hooks;
     hooks.afterRow = [&](int index, const sms::OutgoingRow& row, const sms::SendResult& result) {
-        const int number = index + 1;
-        const QString verdict =
-            result.outcome == sms::SendOutcome::Sent
-                ? sms::kSentMark
-                : QStringLiteral("не отправлено") +
-                      (result.message.isEmpty() ? QString()
-                                                : QStringLiteral(" (") + result.message + u')');
-        ctx.out << rowLine(number, row, verdict) << Qt::endl;
+        ctx.out << rowLine(index + 1, row, verdict(result)) << Qt::endl;
     };
     const sms::DeliveryResult result = sms::deliver(*store, settings, request, channels, hooks);
     if (result.outcome == sms::DeliveryResult::Failed)

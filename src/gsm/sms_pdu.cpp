@@ -121,8 +121,9 @@ EncodedUserData gsm7UserData(const QString& text, const QByteArray& header)
     return {length, header + packSeptets(septets, fillBits)};
 }
 
-// The alphabet of TP-DCS (TS 23.038): the general groups name it in bits 2-3; the message-waiting
-// and message-class groups have their own layouts, and compressed text is not read.
+// The alphabet of TP-DCS (TS 23.038): the general groups and the message-class group F name it
+// in bits 2-3 (telephones set bit 3 in group F for UCS-2, as with DCS F9); the message-waiting
+// groups have their own layouts, and compressed text is not read.
 int codingGroup(int dcs)
 {
     switch (dcs >> 4) {
@@ -132,7 +133,7 @@ int codingGroup(int dcs)
     case 0xE:
         return Ucs2Group;
     case 0xF:
-        return (dcs & 0x04) ? EightBit : SevenBit;
+        return (dcs >> 2) & 3;
     default:
         if (dcs < 0x80 && (dcs & 0x20))
             return UnknownGroup;
@@ -256,6 +257,7 @@ void SmsPdu::setPdu(const QString& pdu)
     m_firstOctetAt = 1 + m_serviceCentreLength;
     const int first = readOr0(m_firstOctetAt);
     m_isSubmit = (first & 0x03) == 0x01;
+    m_isMessage = (first & 0x03) <= 0x01;
     m_hasHeader = first & kHeaderIndicator;
     m_validityLength = m_isSubmit ? validityLength(first) : 0;
     // An SMS-SUBMIT has its message reference before the address.
@@ -271,7 +273,7 @@ void SmsPdu::setPdu(const QString& pdu)
 std::optional<SmsPdu::UserData> SmsPdu::userData() const
 {
     const int length = octet(m_userDataLengthAt);
-    if (length < 0 || m_codingGroup == UnknownGroup)
+    if (!m_isMessage || length < 0 || m_codingGroup == UnknownGroup)
         return std::nullopt;
     const QByteArrayView data = QByteArrayView(m_octets).sliced(m_userDataLengthAt + 1);
     const bool septets = m_codingGroup == SevenBit;
@@ -293,7 +295,7 @@ QString SmsPdu::senderNumber() const
     const qsizetype typeAt = m_addressLengthAt + 1;
     const int type = octet(typeAt);
     const qsizetype fieldLength = (m_addressDigits + 1) / 2;
-    if (type < 0 || typeAt + 1 + fieldLength > m_octets.size())
+    if (!m_isMessage || type < 0 || typeAt + 1 + fieldLength > m_octets.size())
         return {};
     const QByteArrayView field = QByteArrayView(m_octets).sliced(typeAt + 1, fieldLength);
     if ((type & 0x50) == 0x50) // alphanumeric: the digit count counts semi-octets of septets
@@ -305,6 +307,8 @@ QString SmsPdu::senderNumber() const
 
 QString SmsPdu::decodedText() const
 {
+    if (!m_isMessage)
+        return kDecodingError;
     if (m_codingGroup == UnknownGroup)
         return kUnknownCodingScheme;
     const std::optional<UserData> data = userData();

@@ -50,10 +50,11 @@ public:
     // (SetPDU)
     void setPdu(const QString& pdu);
     // The originating (or destination) address of the stored PDU; empty when it cannot be read
-    // (GetNumber).
+    // or the PDU is no SMS-DELIVER or SMS-SUBMIT (GetNumber).
     QString senderNumber() const;
-    // kDecodingError when the PDU cannot be read, kUnknownCodingScheme for an alphabet the codec
-    // does not know. Line breaks come out as CR LF (GetText).
+    // kDecodingError when the PDU cannot be read or is no SMS-DELIVER or SMS-SUBMIT (a status
+    // report), kUnknownCodingScheme for an alphabet the codec does not know. Line breaks come out
+    // as CR LF (GetText).
     QString decodedText() const;
 
 private:
@@ -67,6 +68,8 @@ private:
     int m_serviceCentreLength = 0;
     qsizetype m_firstOctetAt = 0;
     bool m_isSubmit = false;
+    // A status report (or a reserved type) has no sender and no text: it is not read as one.
+    bool m_isMessage = false;
     bool m_hasHeader = false;
     int m_validityLength = 0;
     qsizetype m_addressLengthAt = 0;

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tavrel::ui {
 
 struct AppContext
@@ -16,8 +18,9 @@ struct AppContext
     settings::Settings settings;
     Asker& asker;
     QString dataFolder;
-    // The login chosen at start-up, fixed for the run; empty when no login took place.
-    QString signedInUser;
+    // The login chosen at start-up, fixed for the run; nothing when no login took place. A login
+    // that took place is a user whose rights apply, even one whose login is empty.
+    std::optional<QString> signedInUser;
 };
 
 } // namespace tavrel::ui

@@ -45,6 +45,7 @@ private slots:
     void usageErrors();
     void failuresSayWhyInRussian();
     void loginWhenUserControlIsOn();
+    void personalDataStaysWithItsOwner();
 };
 
 void CliTest::initThenInfo()
@@ -150,6 +151,40 @@ void CliTest::loginWhenUserControlIsOn()
     r = cli({"--data", dir.path(), "--user", "Учитель", "info"}, "тайна");
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(" Всего в базе: 0"));
+    // --user "" is a login like any other: it needs a row with an empty login.
+    r = cli({"--data", dir.path(), "--user", "", "info"}, "");
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("Неверное имя пользователя или пароль."), qPrintable(r.err));
+}
+
+// The data folder and the database are made for their owner only; rights the owner opened up
+// later are told once on standard error and kept.
+void CliTest::personalDataStaysWithItsOwner()
+{
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("данные"));
+    const QString file = data + QStringLiteral("/SmsBase.sqlite");
+    Run r = cli({"--data", data, "init"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(QFile::permissions(data) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(file) & others, QFile::Permissions());
+
+    const QFile::Permissions openFolder = QFile::permissions(data) | QFile::ReadOther |
+                                          QFile::ExeOther;
+    const QFile::Permissions openFile = QFile::permissions(file) | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(data, openFolder));
+    QVERIFY(QFile::setPermissions(file, openFile));
+    r = cli({"--data", data, "info"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err.count(QStringLiteral("Внимание: данные учеников")), 1);
+    QVERIFY2(r.err.contains(QStringLiteral("папка (права 705), SmsBase.sqlite (права 640)")),
+             qPrintable(r.err));
+    QVERIFY(r.out.contains(" Всего в базе: 0"));
+    QCOMPARE(QFile::permissions(data), openFolder);
+    QCOMPARE(QFile::permissions(file), openFile);
 }
 
 QTEST_GUILESS_MAIN(CliTest)

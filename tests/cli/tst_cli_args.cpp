@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using Login = std::optional<QString>;
+Q_DECLARE_METATYPE(Login)
+
 class CliArgsTest : public QObject
 {
     Q_OBJECT
@@ -38,36 +41,40 @@ void CliArgsTest::dates()
 
 void CliArgsTest::rightsApplyToCommands_data()
 {
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("password");
+    QTest::addColumn<Login>("user");     // nothing: no --user
+    QTest::addColumn<QString>("password"); // empty: read from an empty $TAVREL_PASSWORD
     QTest::addColumn<QString>("right");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("says");
-    QTest::newRow("right granted") << "Учитель"
-                                   << "1"
+    QTest::newRow("right granted") << Login("Учитель") << "1"
                                    << "gu" << 0 << "";
     QTest::newRow("right lacking")
-        << "Учитель"
-        << "1"
+        << Login("Учитель") << "1"
         << "goo" << 1 << "Нет доступа: у пользователя Учитель нет права «Журнал оценок».";
-    QTest::newRow("no right needed") << "Учитель"
-                                     << "1"
+    QTest::newRow("no right needed") << Login("Учитель") << "1"
                                      << "" << 0 << "";
-    QTest::newRow("administrator") << "Администратор"
-                                   << "2"
+    QTest::newRow("administrator") << Login("Администратор") << "2"
                                    << "psg" << 0 << "";
-    QTest::newRow("wrong password") << "Учитель"
-                                    << "2"
+    QTest::newRow("wrong password") << Login("Учитель") << "2"
                                     << "" << 1 << "Неверное имя пользователя или пароль.";
     QTest::newRow("no login given")
-        << ""
-        << "1"
+        << Login() << "1"
         << "" << 1 << "Включён контроль пользователей: укажите --user ЛОГИН.";
+    // A row with an empty login and password, made outside the program: --user "" with an empty
+    // $TAVREL_PASSWORD signs in with that row's rights, never with all of them.
+    QTest::newRow("empty login, right lacking")
+        << Login("") << ""
+        << "bez" << 1 << "Нет доступа: у пользователя без имени нет права «Безопасность».";
+    QTest::newRow("empty login, no right needed") << Login("") << ""
+                                                  << "" << 0 << "";
+    QTest::newRow("empty password of a new user")
+        << Login("Новый") << ""
+        << "gu" << 1 << "Нет доступа: у пользователя Новый нет права «Журнал учеников».";
 }
 
 void CliArgsTest::rightsApplyToCommands()
 {
-    QFETCH(QString, user);
+    QFETCH(Login, user);
     QFETCH(QString, password);
     QFETCH(QString, right);
     QFETCH(int, status);
@@ -80,11 +87,14 @@ void CliArgsTest::rightsApplyToCommands()
         tavrel::security::UserStore users(*db);
         users.add("Учитель");
         users.add("Администратор");
+        users.add("Новый");
+        db->run("INSERT INTO Prav (Login, Pass) VALUES ('', '')");
         users.setRights(users.find("Учитель")->key, {{"gu", true}});
         db->run("UPDATE Prav SET Pass = ? WHERE Login = ?", {"1", "Учитель"});
         db->run("UPDATE Prav SET Pass = ? WHERE Login = ?", {"2", "Администратор"});
         tavrel::settings::Settings(dir.path()).setValue("Pass", "Zap", "1");
     }
+    qputenv("TAVREL_PASSWORD", "");
     QString out, err;
     QTextStream o(&out), e(&err);
     tavrel::cli::Context ctx(dir.path(), {}, user, o, e);

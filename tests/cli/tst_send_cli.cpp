@@ -8,9 +8,11 @@
 #include "core/sms/school_records.h"
 #include "fakes/fake_modem_process.h"
 #include "gsm/deliver_pdu.h"
+#include "io/mail/mail_channel.h"
 #include "io/mail/mailbox.h"
 #include "support/fake_server.h"
 #include "support/gammu_peer.h"
+#include "support/store_faults.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -50,6 +52,9 @@ private slots:
     void gatewaySendsAndAsksTheBalanceEachTime();
     void gatewayFaultLeavesRowsWaiting();
     void mailGoesOverOneConnection();
+    void storeFaultAfterSendingFailsTheCommand_data();
+    void storeFaultAfterSendingFailsTheCommand();
+    void mailServerDyingMidLoop();
     void inboxAnswersExactRequestsOnly();
     void wrongUsage_data();
     void wrongUsage();
@@ -73,6 +78,11 @@ private:
             ->toInt();
     }
     void addPupils(int count, const QString& emailDomain = QString());
+    QString balance() const
+    {
+        return m_db->scalar("SELECT summa FROM Ucheniki WHERE Schet = ?", {m_pupil})->toString();
+    }
+    void useMailOnly(const test::FakeServer& smtp);
     void pointAtGateway(const test::FakeServer& stub)
     {
         settings::Settings(m_dir->path())
@@ -230,14 +240,9 @@ void SendCliTest::gatewayFaultLeavesRowsWaiting()
     QCOMPARE(unsent(m_pupil), 3);
 }
 
-void SendCliTest::mailGoesOverOneConnection()
+// Reports by mail only, through the SMTP server given.
+void SendCliTest::useMailOnly(const test::FakeServer& smtp)
 {
-    QTemporaryDir mailDir;
-    test::FakeServer smtp;
-    QVERIFY(smtp.start("smtp_server.py", {"--dir", mailDir.path()}));
-    test::FakeServer stub; // the SMS channel must be on, though no row goes through it
-    QVERIFY(stub.start("soap_gateway_stub.py", {"--record", mailDir.filePath("soap.jsonl")}));
-    pointAtGateway(stub);
     const settings::Settings s(m_dir->path());
     s.setValue("Otp", "tel", "0");
     s.setValue("Otp", "Email", "1");
@@ -251,6 +256,17 @@ void SendCliTest::mailGoesOverOneConnection()
     QString error;
     QVERIFY2(io::saveMailbox(*m_db, s, security::SecretStore(m_dir->path()), box, &error),
              qPrintable(error));
+}
+
+void SendCliTest::mailGoesOverOneConnection()
+{
+    QTemporaryDir mailDir;
+    test::FakeServer smtp;
+    QVERIFY(smtp.start("smtp_server.py", {"--dir", mailDir.path()}));
+    test::FakeServer stub; // the SMS channel must be on, though no row goes through it
+    QVERIFY(stub.start("soap_gateway_stub.py", {"--record", mailDir.filePath("soap.jsonl")}));
+    pointAtGateway(stub);
+    useMailOnly(smtp);
     m_db->run("DELETE FROM Ucheniki");
     addPupils(10, "example.org");
     QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
@@ -271,6 +287,84 @@ void SendCliTest::mailGoesOverOneConnection()
     QCOMPARE(recipients.size(), 10);
     QVERIFY(recipients.contains("parent3@example.org"));
     QVERIFY(jsonLines(mailDir.filePath("soap.jsonl")).isEmpty());
+}
+
+// The modem took the first row, then the store refused a write the row needs. The command fails
+// with the reason, the first row's line does not claim it was not sent, and the store holds the
+// row's marks and charge together or not at all.
+void SendCliTest::storeFaultAfterSendingFailsTheCommand_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("firstMark");
+    QTest::addColumn<int>("unsentGrades");
+    QTest::newRow("the mark is refused")
+        << "Otch"
+        << "" << int(test::UpdateFault::Refuse) << "отметить его не удалось: сбой записи"
+        << "" << 3;
+    QTest::newRow("the charge never sticks")
+        << "Ucheniki"
+        << "summa" << int(test::UpdateFault::Skip) << "списать его стоимость с баланса не удалось"
+        << sms::kSentMark << 0;
+}
+
+void SendCliTest::storeFaultAfterSendingFailsTheCommand()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, fault);
+    QFETCH(QString, reason);
+    QFETCH(QString, firstMark);
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({}, &error), qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    QVERIFY2(test::plantUpdateFault(*m_db, table, test::UpdateFault(fault), column, &error),
+             qPrintable(error));
+
+    const test::CliRun r =
+        run(QStringList{"send", "--channel", "modem", "--port", modem.path()} + kWeek);
+
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+    QVERIFY2(!r.out.contains("не отправлено"), qPrintable(r.out));
+    QVERIFY(!r.out.contains("Отправка завершена"));
+    QCOMPARE(marks(), (QStringList{firstMark, QString()}));
+    QTEST(unsent(m_pupil), "unsentGrades");
+    QCOMPARE(balance(), "100");
+}
+
+// The mail server goes away while it takes the third of four mails: the first two stay sent, the
+// third and the fourth wait for the next run, and each says why.
+void SendCliTest::mailServerDyingMidLoop()
+{
+    QTemporaryDir mailDir;
+    test::FakeServer smtp;
+    QVERIFY(smtp.start("smtp_server.py", {"--dir", mailDir.path(), "--die-at", "3"}));
+    test::FakeServer stub;
+    QVERIFY(stub.start("soap_gateway_stub.py", {"--record", mailDir.filePath("soap.jsonl")}));
+    pointAtGateway(stub);
+    useMailOnly(smtp);
+    m_db->run("DELETE FROM Ucheniki");
+    addPupils(4, "example.org");
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+
+    const test::CliRun r = run(QStringList{"send", "--channel", "gateway"} + kWeek);
+
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.endsWith("Отправка завершена\n"), qPrintable(r.out));
+    QCOMPARE(marks(), (QStringList{sms::kSentMark, sms::kSentMark, QString(), QString()}));
+    for (const char* line : {"3. 9А Ученик02 Петр parent2@example.org: не отправлено",
+                             "4. 9А Ученик03 Петр parent3@example.org: не отправлено"})
+        QVERIFY2(
+            r.out.contains(QString::fromUtf8(line) + " (" + io::MailChannel::kConnectFailed + ")"),
+            qPrintable(r.out));
+    int delivered = 0;
+    for (const QJsonObject& e : jsonLines(mailDir.filePath("log.jsonl")))
+        delivered += e["event"].toString() == "message";
+    QCOMPARE(delivered, 2);
 }
 
 void SendCliTest::inboxAnswersExactRequestsOnly()

@@ -10,6 +10,9 @@ login used and whether the session was under TLS. Prints its port as its first l
   --auth LOGIN:PASSWORD  offer AUTH (LOGIN and PLAIN) and require it before mail
   --tls CERT KEY         offer STARTTLS with this certificate and require it before mail
   --drop-after N         close each connection after it carried N messages
+  --die-at N             end the whole server at the Nth message, before answering its DATA
+                         (a crash or a pulled cable): that message is not kept, and nothing
+                         answers on the port afterwards
 """
 import argparse
 import asyncio
@@ -43,6 +46,9 @@ class Handler:
 
     async def handle_DATA(self, server, session, envelope):
         global counter
+        if args.die_at and counter + 1 >= args.die_at:
+            log({"event": "died"})
+            os._exit(1)
         counter += 1
         name = "%03d.eml" % counter
         with open(os.path.join(args.dir, name), "wb") as f:
@@ -108,6 +114,7 @@ def main():
     p.add_argument("--auth")
     p.add_argument("--tls", nargs=2)
     p.add_argument("--drop-after", type=int, default=0)
+    p.add_argument("--die-at", type=int, default=0)
     args = p.parse_args()
     asyncio.run(serve())
 

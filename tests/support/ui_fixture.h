@@ -22,7 +22,7 @@ struct UiFixture
 
     // Opens the store and makes the context. A test that may run on PostgreSQL ends itself when
     // this returns false: the test was skipped (no server configured) or has failed.
-    bool open(const QString& signedInUser = QString())
+    bool open(const std::optional<QString>& signedInUser = std::nullopt)
     {
         QString error;
         db = store.open(&error);

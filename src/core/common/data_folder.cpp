@@ -1,5 +1,7 @@
 #include "data_folder.h"
 
+#include "private_files.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -14,7 +16,7 @@ QString resolveDataFolder(const QString& fromCommandLine, QString* error)
         folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                      .filePath(QStringLiteral("tavrel"));
     folder = QDir(folder).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         if (error)
             *error = QStringLiteral("Не удалось создать папку данных %1").arg(folder);
         return {};

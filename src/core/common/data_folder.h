@@ -6,7 +6,8 @@
 namespace tavrel {
 
 // The folder given on the command line, else $TAVREL_DATA, else the user's application data
-// folder. The folder is created when missing; an empty result and a message mean it could not be.
+// folder. The folder is created when missing, open to its owner only; an empty result and a
+// message mean it could not be.
 QString resolveDataFolder(const QString& fromCommandLine, QString* error = nullptr);
 
 } // namespace tavrel

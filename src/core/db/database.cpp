@@ -2,6 +2,8 @@
 
 #include "upgrade.h"
 
+#include "core/common/private_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -75,13 +77,21 @@ std::unique_ptr<Database> Database::finishOpen(std::unique_ptr<Database> db, QSt
 std::unique_ptr<Database> Database::openFile(const QString& path, QString* error)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!makePrivateFolder(info.absolutePath())) {
         fail(error, QStringLiteral("Не удалось создать папку данных %1").arg(info.absolutePath()));
         return nullptr;
     }
     if (info.exists() && info.isDir()) {
         fail(error, QStringLiteral("Не удалось открыть базу данных %1: это папка, а не файл")
                         .arg(info.absoluteFilePath()));
+        return nullptr;
+    }
+    // A new file is made for its owner alone before the engine writes to it; the engine gives
+    // its journal files the rights of the database file.
+    QString why;
+    if (!makePrivateFile(info.absoluteFilePath(), &why)) {
+        fail(error, QStringLiteral("Не удалось создать базу данных %1: %2")
+                        .arg(info.absoluteFilePath(), why));
         return nullptr;
     }
     const QString name = nextConnectionName();

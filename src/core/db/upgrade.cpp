@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tavrel::db {
 namespace {
 
@@ -27,16 +29,89 @@ void step(Database& db, const QString& sql)
         qCDebug(lcUpgrade) << "skipped:" << sql << error;
 }
 
+// The column of `present` that is `column`, spelled as the engine spells it; empty when missing.
+QString presentColumn(const QStringList& present, const char* column)
+{
+    for (const QString& p : present)
+        if (p.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            return p;
+    return {};
+}
+
+// Some engines cannot add a key column to a table in place (older lists had none). Such a table
+// is rebuilt: a new table with every column of the current layout, and any column of its own we
+// do not know, takes over the rows, each row getting its key, and then the name. One
+// transaction: on any failure, a value the new layout refuses included, the table stays as it was.
+void rebuildTable(Database& db, const TableDef& table, const QStringList& present)
+{
+    const Dialect& d = db.dialect();
+    const QString name = QLatin1String(table.name);
+    const QString rebuilt = QStringLiteral("tavrel_upgrade_") + name;
+    QStringList definitions, targets, sources;
+    QVariantList values;
+    for (const ColumnDef& c : table.columns) {
+        definitions << d.columnSql(c);
+        const QString existing = presentColumn(present, c.name);
+        if (existing.isEmpty())
+            continue;
+        targets << d.ident(QLatin1String(c.name));
+        if (c.type == ColumnType::YesNo) {
+            // A Yes/No value is never null in the current layout.
+            sources << QStringLiteral("COALESCE(%1, ?)").arg(d.ident(existing));
+            values << false;
+        } else {
+            sources << d.ident(existing);
+        }
+    }
+    for (const QString& p : present) {
+        if (std::any_of(table.columns.begin(), table.columns.end(), [&](const ColumnDef& c) {
+                return p.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
+            }))
+            continue;
+        definitions << d.ident(p);
+        targets << d.ident(p);
+        sources << d.ident(p);
+    }
+    Transaction tx(db);
+    QString error;
+    if (!tx.isOpen()) {
+        qCDebug(lcUpgrade) << "not rebuilt:" << name << tx.error();
+        return;
+    }
+    const QList<std::pair<QString, QVariantList>> statements = {
+        {QStringLiteral("CREATE TABLE %1 (%2)").arg(d.ident(rebuilt), definitions.join(u", ")), {}},
+        {QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+             .arg(d.ident(rebuilt), targets.join(u", "), sources.join(u", "), d.ident(name)),
+         values},
+        {QStringLiteral("DROP TABLE %1").arg(d.ident(name)), {}},
+        {QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(d.ident(rebuilt), d.ident(name)), {}},
+    };
+    for (const auto& [sql, bound] : statements) {
+        if (!db.run(sql, bound, &error).isActive()) {
+            qCDebug(lcUpgrade) << "not rebuilt:" << sql << error;
+            return;
+        }
+    }
+    if (!tx.commit(&error))
+        qCDebug(lcUpgrade) << "not rebuilt:" << name << error;
+}
+
 void addMissingColumns(Database& db, const TableDef& table)
 {
     const QString name = QLatin1String(table.name);
-    const QSet<QString> present = lowerSet(db.columnNames(name));
-    for (const ColumnDef& column : table.columns) {
-        if (present.contains(QString::fromLatin1(column.name).toLower()))
-            continue;
-        if (db.dialect().canAddColumn(column.type))
-            step(db, db.dialect().addColumnSql(name, column));
+    const QStringList present = db.columnNames(name);
+    const auto missing = [&](const ColumnDef& c) {
+        return presentColumn(present, c.name).isEmpty();
+    };
+    if (std::any_of(table.columns.begin(), table.columns.end(), [&](const ColumnDef& c) {
+            return missing(c) && !db.dialect().canAddColumn(c.type);
+        })) {
+        rebuildTable(db, table, present);
+        return;
     }
+    for (const ColumnDef& column : table.columns)
+        if (missing(column))
+            step(db, db.dialect().addColumnSql(name, column));
 }
 
 // Older grade-journal tables carry a column named "1" that no window uses.

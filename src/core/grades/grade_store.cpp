@@ -17,7 +17,7 @@ int gradeWidth()
     return 0;
 }
 
-// An empty note or grade is stored as null, as the original rows had it.
+// An empty note or grade is stored as null, as rows written by earlier versions have it.
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);

@@ -95,7 +95,8 @@ std::optional<QList<Entry>> load(const db::Database& db, qint64 pupil, const QDa
 bool removeEverywhere(db::Database& db, const QString& task, const QDate& date, QString* error)
 {
     return db
-        .run(QStringLiteral("DELETE FROM DZ WHERE DZ = ? AND Data = ?"),
+        .run(QStringLiteral("DELETE FROM DZ WHERE %1 AND Data = ?")
+                 .arg(db.dialect().equalsIgnoringCase(QStringLiteral("DZ"), QStringLiteral("?"))),
              {db::textValue(task), db.date(date)}, error)
         .isActive();
 }

@@ -55,7 +55,8 @@ struct Entry
 std::optional<QList<Entry>> load(const db::Database& db, qint64 pupil, const QDate& from,
                                  const QDate& to, QString* error = nullptr);
 
-// Removes every pupil's homework of exactly this task on this date; other dates keep theirs.
+// Removes every pupil's homework of this task (letter case aside) on this date; other dates
+// keep theirs.
 bool removeEverywhere(db::Database& db, const QString& task, const QDate& date,
                       QString* error = nullptr);
 

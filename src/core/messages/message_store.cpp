@@ -100,7 +100,10 @@ bool updateMessage(db::Database& db, qint64 key, const QDate& data, const QStrin
 
 std::optional<int> removeSameText(db::Database& db, const QString& text, QString* error)
 {
-    QSqlQuery q = db.run(QStringLiteral("DELETE FROM Mess WHERE Mess = ?"), {text}, error);
+    QSqlQuery q = db.run(
+        QStringLiteral("DELETE FROM Mess WHERE %1")
+            .arg(db.dialect().equalsIgnoringCase(QStringLiteral("Mess"), QStringLiteral("?"))),
+        {text}, error);
     if (!q.isActive())
         return std::nullopt;
     return q.numRowsAffected();

@@ -56,7 +56,8 @@ std::optional<QList<MessageRow>> loadMessages(const db::Database& db, qint64 pup
 bool updateMessage(db::Database& db, qint64 key, const QDate& date, const QString& text,
                    QString* error = nullptr);
 
-// Deletes every message with exactly this text, for every pupil and date; the number deleted.
+// Deletes every message with this text, letter case aside as in every comparison of the store,
+// for every pupil and date; the number deleted.
 std::optional<int> removeSameText(db::Database& db, const QString& text, QString* error = nullptr);
 
 } // namespace tavrel::messages

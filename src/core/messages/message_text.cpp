@@ -5,7 +5,6 @@ namespace {
 
 constexpr QChar kCR = u'\r';
 constexpr QChar kLF = u'\n';
-constexpr int kShownPartLength = 70;
 
 } // namespace
 
@@ -29,13 +28,7 @@ QString editorText(const QString& storedText)
 
 int typedLength(const QString& text)
 {
-    const QString stored = storedText(text);
-    return int(stored.size() + stored.count(kCR));
-}
-
-int shownSmsParts(int length)
-{
-    return length / kShownPartLength + 1;
+    return int(storedText(text).size());
 }
 
 QString charactersPanel(int length)

@@ -12,10 +12,9 @@ QString storedText(const QString& editorText);
 // The editor's form of a stored text: CR, CR LF and LF each become one line break.
 QString editorText(const QString& storedText);
 
-// Characters as the message dialog counts them: a line break counts as two.
+// Characters as the message dialog counts them: those of the stored text, in which a line break
+// is one character, as it is in the report. The dialog's SMS figure is sms::smsParts of this.
 int typedLength(const QString& text);
-// SMS parts as the message dialog shows them: the length divided by 70, remainder dropped, plus 1.
-int shownSmsParts(int length);
 // The status panels of the message dialog: "  Символов n" and "  СМС m".
 QString charactersPanel(int length);
 QString smsPanel(int parts);

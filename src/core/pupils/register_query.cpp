@@ -51,12 +51,13 @@ Statement registerStatement(const db::Dialect& dialect, const RegisterFilter& fi
 {
     QStringList conditions;
     QVariantList values;
+    // Letter case aside, as the deletes of a class or school match their pupils.
     if (!filter.klass.isEmpty()) {
-        conditions << QStringLiteral("Klass = ?");
+        conditions << dialect.equalsIgnoringCase(QStringLiteral("Klass"), QStringLiteral("?"));
         values << filter.klass;
     }
     if (!filter.school.isEmpty()) {
-        conditions << QStringLiteral("Scho = ?");
+        conditions << dialect.equalsIgnoringCase(QStringLiteral("Scho"), QStringLiteral("?"));
         values << filter.school;
     }
     if (filter.paidOnly) {

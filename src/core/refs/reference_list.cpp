@@ -28,7 +28,7 @@ const ListDef& def(List list)
                                   "Такая школа уже есть!",
                                   "Такая школа уже есть!"};
     static const ListDef kSubjects{"Predmets", {"Predmet", "KratNaz"}, nullptr, nullptr};
-    // The original program calls teachers "воспитатели" when renaming.
+    // Teachers are called "воспитатели" when renaming: the word the list's table is named for.
     static const ListDef kTeachers{"vosp",
                                    {"vosp", "telmob", "teldom", "special", "dopinf"},
                                    "Такой учитель уже есть!",

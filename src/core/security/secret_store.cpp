@@ -1,5 +1,6 @@
 #include "secret_store.h"
 
+#include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "core/settings/settings.h"
 
@@ -10,8 +11,6 @@
 
 namespace tavrel::security {
 namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 const QString kSmtpSection = QStringLiteral("Smtp");
 const QString kSmtpKey = QStringLiteral("ServerPassword");

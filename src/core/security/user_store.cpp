@@ -63,6 +63,9 @@ std::optional<UserRow> UserStore::find(const QString& login) const
 
 bool UserStore::add(const QString& login, QString* error)
 {
+    // An empty login would sign in with OK on an empty login dialog.
+    if (login.trimmed().isEmpty())
+        return fail(error, QStringLiteral("Имя пользователя не может быть пустым."));
     return m_db
         .run(QStringLiteral("INSERT INTO Prav (Login, Pass) VALUES (?, ?)"), {login, QString()},
              error)
@@ -156,14 +159,12 @@ bool userControlActive(const settings::Settings& settings, const UserStore& user
     return settings.isOn(QStringLiteral("Pass"), QStringLiteral("Zap")) && users.hasUsers();
 }
 
-std::optional<RightSet> restrictionsFor(const UserStore& users, const QString& signedInUser)
+std::optional<RightSet> restrictionsFor(const UserStore& users, const SignedInUser& signedInUser)
 {
-    if (signedInUser.isEmpty() || signedInUser == kAdministrator)
+    if (!signedInUser || *signedInUser == kAdministrator)
         return std::nullopt;
-    const auto user = users.find(signedInUser);
-    if (!user)
-        return std::nullopt;
-    return user->rights;
+    const auto user = users.find(*signedInUser);
+    return user ? user->rights : RightSet();
 }
 
 } // namespace tavrel::security

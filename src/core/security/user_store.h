@@ -38,7 +38,8 @@ public:
     // The user of that login (letter case ignored), or nothing.
     std::optional<UserRow> find(const QString& login) const;
 
-    // A new user with an empty password and no rights. Names are not checked for repeats.
+    // A new user with an empty password and no rights. An empty or blank login is refused with
+    // a message; names are not checked for repeats.
     bool add(const QString& login, QString* error = nullptr);
     // Refused for "Администратор".
     bool remove(qint64 key, QString* error = nullptr);
@@ -64,8 +65,13 @@ private:
 // Whether start-up must ask for a login: user control is on and there is at least one user.
 bool userControlActive(const settings::Settings& settings, const UserStore& users);
 
+// Who signed in at start-up: nothing when no login took place (user control off, or no users);
+// otherwise the login as stored, which a row made outside the program may hold empty.
+using SignedInUser = std::optional<QString>;
+
 // The rights that restrict the signed-in user's controls, or nothing when no restriction
-// applies: no one signed in, "Администратор", or a user without a row.
-std::optional<RightSet> restrictionsFor(const UserStore& users, const QString& signedInUser);
+// applies: no one signed in, or "Администратор". A signed-in user always has the rights of
+// that user's row, an empty login included; one whose row has gone since has none.
+std::optional<RightSet> restrictionsFor(const UserStore& users, const SignedInUser& signedInUser);
 
 } // namespace tavrel::security

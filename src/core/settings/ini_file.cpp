@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "core/common/private_files.h"
 #include "core/text/cp1251.h"
 
 #include <QFile>
@@ -7,6 +8,53 @@
 
 namespace tavrel::settings {
 namespace {
+
+// A value with line breaks keeps to its key's line: it is written as the byte 0x98 followed by
+// the text with "\\" for a backslash, "\r" and "\n" for the breaks. 0x98 is the one byte that
+// Windows-1251 leaves unassigned, so no text an older program wrote, nor any other text we
+// write, can begin with it: every value without that mark reads as it always did.
+constexpr QChar kEscapedMark = QChar::ReplacementCharacter; // what 0x98 decodes to
+constexpr char kEscapedMarkByte = char(0x98);
+
+bool hasLineBreak(const QString& value)
+{
+    return value.contains(u'\r') || value.contains(u'\n');
+}
+
+QByteArray escapedValue(const QString& value)
+{
+    QString body;
+    body.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == u'\\')
+            body += QStringLiteral("\\\\");
+        else if (c == u'\r')
+            body += QStringLiteral("\\r");
+        else if (c == u'\n')
+            body += QStringLiteral("\\n");
+        else
+            body += c;
+    }
+    return kEscapedMarkByte + text::toCp1251(body);
+}
+
+// The text after the mark, its escapes turned back; an unknown escape stays as written.
+QString unescapedValue(QStringView escaped)
+{
+    QString out;
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped[i];
+        const QChar next = i + 1 < escaped.size() ? escaped[i + 1] : QChar();
+        if (c == u'\\' && (next == u'\\' || next == u'r' || next == u'n')) {
+            out += next == u'r' ? QChar(u'\r') : next == u'n' ? QChar(u'\n') : next;
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 // A line of the file without its terminator, decoded.
 QString lineText(const QByteArray& raw)
@@ -42,8 +90,14 @@ bool keyLine(const QString& line, const QString& key, QString* value)
         return false;
     if (!sameName(line.left(eq).trimmed(), key))
         return false;
-    if (value)
-        *value = line.mid(eq + 1).trimmed();
+    if (value) {
+        const QString raw = line.mid(eq + 1);
+        const QString trimmed = raw.trimmed();
+        // An escaped value keeps its blanks: the mark shields them from trimming.
+        *value = trimmed.startsWith(kEscapedMark)
+                     ? unescapedValue(QStringView(raw).mid(raw.indexOf(kEscapedMark) + 1))
+                     : trimmed;
+    }
     return true;
 }
 
@@ -102,7 +156,8 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
                     QString* error) const
 {
     QList<QByteArray> lines = loadLines();
-    const QByteArray entry = text::toCp1251(QString(key + u'=' + value));
+    const QByteArray entry = text::toCp1251(QString(key + u'=')) +
+                             (hasLineBreak(value) ? escapedValue(value) : text::toCp1251(value));
 
     qsizetype sectionAt = -1;   // index of the heading of the wanted section
     qsizetype lastContent = -1; // last non-blank line of that section
@@ -165,7 +220,7 @@ bool IniFile::remove(const QString& section, const QString& key, QString* error)
 bool IniFile::save(const QList<QByteArray>& lines, QString* error) const
 {
     QSaveFile file(m_path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    bool ok = file.open(QIODevice::WriteOnly) && keepNewFilePrivate(file);
     for (const QByteArray& line : lines)
         ok = ok && file.write(line) == line.size();
     ok = ok && file.commit();

@@ -15,12 +15,14 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // The value of the key, or the fallback when the file, section or key is missing.
-    // A value is one line: whatever follows a line break in the file is not part of it.
+    // The value of the key, or the fallback when the file, section or key is missing. Every key
+    // takes one line of the file; lines that follow it belong to nothing.
     QString read(const QString& section, const QString& key, const QString& fallback) const;
 
-    // Writes one key. Only the key's own line changes; every other line stays byte for byte.
-    // The file is made by the first write. Returns false with a message when it cannot be saved.
+    // Writes one key. Only the key's own line changes; every other line stays byte for byte. A
+    // value with line breaks is written on that one line in an escaped form that read() turns
+    // back (see ini_file.cpp). The file is made, readable by its owner only, by the first write.
+    // Returns false with a message when it cannot be saved.
     bool write(const QString& section, const QString& key, const QString& value,
                QString* error = nullptr) const;
 

@@ -222,7 +222,7 @@ bool CompositionData::loadTimetable(const db::Database& db, int weekday, QString
     while (q.next())
         if (!q.isNull(0) && !q.isNull(1))
             m_lessons[lessonKey(q.value(0).toString(), q.value(1).toString())].insert(
-                q.value(2).toString());
+                fold(q.value(2).toString()));
     return true;
 }
 
@@ -278,7 +278,7 @@ bool CompositionData::inTomorrowsTimetable(const Pupil& pupil,
                                            const std::optional<QString>& subject) const
 {
     return m_lessons.value(lessonKey(pupil.school, pupil.klass))
-        .contains(subject.value_or(QString()));
+        .contains(fold(subject.value_or(QString())));
 }
 
 } // namespace tavrel::sms

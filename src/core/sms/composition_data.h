@@ -126,7 +126,7 @@ private:
     QHash<qint64, Pupil> m_pupils;
     QHash<QString, NumberInfo> m_numbers;
     QHash<QString, SubjectNames> m_subjects;
-    QHash<QString, QSet<QString>> m_lessons; // school and class folded → short subject names
+    QHash<QString, QSet<QString>> m_lessons; // school and class folded → short subject names folded
     // Node-based, so that a pupil's records stay where they are while others are added.
     std::unordered_map<qint64, PupilRecords> m_records;
 };

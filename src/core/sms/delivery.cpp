@@ -27,9 +27,10 @@ QString periodCondition(const db::Database& db, const Period& period, QVariantLi
     return QStringLiteral("Data = ?");
 }
 
-// Marks the row sent, its records sent and, given a rule, charges; all or nothing.
-bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row, const Period& period,
-                QString* error)
+// Marks the row sent, its records sent and, given a rule, charges; all or nothing. A failed
+// charge sets *chargeFailed.
+bool markAndCharge(db::Database& db, const ChargeRule* charge, const OutgoingRow& row,
+                   const Period& period, QString* error, bool* chargeFailed)
 {
     db::Transaction tx(db);
     if (!tx.isOpen())
@@ -38,12 +39,28 @@ bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row, co
                 error)
              .isActive())
         return false;
-    if (charge && !chargeForRow(db, *charge, row, error))
+    if (charge && !chargeForRow(db, *charge, row, error)) {
+        *chargeFailed = true;
         return false;
+    }
     if (!markRecordsSent(db, row, period, error))
         return false;
-    if (!tx.commit(error))
-        return false;
+    return tx.commit(error);
+}
+
+// Records a row that went out. When the charge cannot be made, the marks are written without it:
+// the text did go out, and a row left waiting would be sent twice. *chargeError then says why.
+bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row, const Period& period,
+                QString* error, QString* chargeError)
+{
+    bool chargeFailed = false;
+    if (!markAndCharge(db, charge, row, period, error, &chargeFailed)) {
+        if (!chargeFailed)
+            return false;
+        *chargeError = *error;
+        if (!markAndCharge(db, nullptr, row, period, error, &chargeFailed))
+            return false;
+    }
     row.sentMark = kSentMark;
     return true;
 }
@@ -116,13 +133,20 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         if (!row.sentMark.isEmpty())
             continue;
         SendResult sent = loop.send(row);
+        QString stopReason;
         if (sent.outcome == SendOutcome::Sent) {
             // The loop over the selected rows charges after mail too; for an e-mail address no
             // pupil's number matches, so nothing is taken.
             const bool charge = !LoopChannels::isMailRow(row) || request.selectedOnly;
             QString error;
-            if (recordSent(db, charge ? &rule : nullptr, row, request.marking, &error)) {
+            QString chargeError;
+            if (recordSent(db, charge ? &rule : nullptr, row, request.marking, &error,
+                           &chargeError)) {
                 ++result.sent;
+                if (!chargeError.isEmpty())
+                    stopReason = QStringLiteral("Сообщение отправлено и отмечено, но списать его "
+                                                "стоимость с баланса не удалось: %1")
+                                     .arg(chargeError);
             } else {
                 // The text went out but the mark did not stick: say so rather than send twice
                 // silently next time.
@@ -135,8 +159,10 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         }
         if (hooks.afterRow)
             hooks.afterRow(index, row, sent);
-        if (sent.outcome == SendOutcome::Stopped) {
-            result.setFailed(sent.message);
+        if (sent.outcome == SendOutcome::Stopped)
+            stopReason = sent.message;
+        if (sent.outcome == SendOutcome::Stopped || !stopReason.isEmpty()) {
+            result.setFailed(stopReason);
             return result;
         }
     }

@@ -1,5 +1,7 @@
 #include "whole_file.h"
 
+#include "core/common/private_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -30,7 +32,7 @@ bool saveWhole(const QString& path, const QString& what,
 {
     QSaveFile file(path);
     QString reason;
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !keepNewFilePrivate(file))
         reason = whyNotWritable(path);
     else if (reason = produce(file); reason.isEmpty() && !file.commit())
         reason = whyNotWritable(path);

@@ -1,6 +1,7 @@
 #pragma once
 // Files the user asked for appear whole or not at all: the content goes to a temporary file
-// beside the target, which replaces the target only once it is complete.
+// beside the target, which replaces the target only once it is complete. A new file is readable
+// by its owner only, as it may hold pupils' personal data; a replaced file keeps its rights.
 
 #include <QIODevice>
 #include <QString>

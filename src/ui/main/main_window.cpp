@@ -1,25 +1,18 @@
 #include "main_window.h"
 
+#include "shared_dialogs.h"
+
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
 #include "io/gateway/gateway_channel.h"
 #include "ui/app_context.h"
 #include "ui/gateway/gateway_account_window.h"
-#include "ui/grades/grade_windows.h"
 #include "ui/gsm/modem_settings_window.h"
-#include "ui/homework/homework_windows.h"
 #include "ui/mail/mailbox_window.h"
-#include "ui/messages/message_windows.h"
-#include "ui/pupils/pupil_editor.h"
 #include "ui/pupils/register_window.h"
-#include "ui/pupils/transfer_dialog.h"
-#include "ui/refs/carriers_window.h"
-#include "ui/refs/record_pupil_picker.h"
 #include "ui/refs/reference_windows.h"
 #include "ui/schedule/timetable_window.h"
 #include "ui/security/security_window.h"
-#include "ui/settings/parameters_window.h"
-#include "ui/sms/format_window.h"
 #include "ui/sms/sending_channels.h"
 #include "ui/widgets/journal_window.h"
 
@@ -38,7 +31,7 @@
 namespace tavrel::ui {
 
 // One menu item: its menu, caption, handler name, right and what it does. Items whose window
-// is not part of the program yet have no action and stay disabled.
+// has no handler have no action and stay disabled.
 struct MainWindow::ItemSpec
 {
     const char16_t* menu;
@@ -72,20 +65,11 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
-    m_refs = std::make_unique<ReferenceWindows>(ctx, this);
-    m_homework = std::make_unique<HomeworkWindows>(ctx, *m_refs, this);
+    m_dialogs = std::make_unique<SharedDialogs>(ctx, *this, this);
     m_security = new SecurityWindow(ctx, this);
-    m_parameters = new ParametersWindow(ctx, this);
     m_gatewayAccount = new GatewayAccountWindow(ctx, this);
     m_mailbox = new MailboxWindow(ctx, this);
     setUpModem();
-    m_format = new FormatWindow(ctx, this);
-    m_pupilEditor = new PupilEditor(
-        ctx, [this] { m_refs->openCarriers(); }, [this] { return pickEnteredPupil(); }, this);
-    m_transfer = new TransferDialog(ctx, this);
-    m_grades = std::make_unique<GradeWindows>(ctx, *m_refs, this);
-    m_messages = std::make_unique<MessageWindows>(
-        ctx, *m_refs, [this](const QString& text) { setPanelText(0, text); }, this);
     // A journal refreshes itself each time it becomes the active child window.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
         if (auto* journal = sub ? qobject_cast<JournalWindow*>(sub->widget()) : nullptr)
@@ -95,8 +79,8 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildMenus();
     buildToolBar();
     buildStatusBar();
-    if (!ctx.signedInUser.isEmpty())
-        setPanelText(3, u' ' + ctx.signedInUser);
+    if (ctx.signedInUser)
+        setPanelText(3, u' ' + *ctx.signedInUser);
     resize(1000, 700);
 }
 
@@ -133,24 +117,26 @@ void MainWindow::buildMenus()
         {u"Оплата услуг", u"Срок оплаты истекает сегодня", "expiringTodayList", "", {}},
         {u"Справочники", u"Классы", "classes", "sk", [](MainWindow* w) { w->openClasses(); }},
         {u"Справочники", u"Предметы", "subjects", "sp",
-         [](MainWindow* w) { w->m_refs->openSubjects(); }},
+         [](MainWindow* w) { w->m_dialogs->references().openSubjects(); }},
         {u"Справочники", u"Операторы", "carriers", "so",
-         [](MainWindow* w) { w->m_refs->openCarriers(); }},
+         [](MainWindow* w) { w->m_dialogs->references().openCarriers(); }},
         {u"Справочники", u"Примечания к оценкам", "gradeNotes", "op",
-         [](MainWindow* w) { w->m_refs->openNotes(); }},
+         [](MainWindow* w) { w->m_dialogs->references().openNotes(); }},
         {u"Справочники", u"Шаблоны сообщений", "messageTemplates", "op1",
-         [](MainWindow* w) { w->m_refs->openTemplates(); }},
+         [](MainWindow* w) { w->m_dialogs->references().openTemplates(); }},
         {u"Справочники", u"Школы", "schools", "op2",
-         [](MainWindow* w) { w->m_refs->openSchools(); }},
+         [](MainWindow* w) { w->m_dialogs->references().openSchools(); }},
         {u"Справочники", u"Учителя", "teachers", "",
-         [](MainWindow* w) { w->m_refs->openTeachers(); }},
+         [](MainWindow* w) { w->m_dialogs->references().openTeachers(); }},
         {u"Настройка", u"E-mail", "mailboxSettings", "ot", dialog(&MainWindow::m_mailbox)},
         {u"Настройка", u"GSM", "modemSettings", "sot", dialog(&MainWindow::m_modemSettings)},
         {u"Настройка", u"Безопасность", "security", "bez", dialog(&MainWindow::m_security)},
-        {u"Настройка", u"Формат сообщения", "messageFormat", "", dialog(&MainWindow::m_format)},
+        {u"Настройка", u"Формат сообщения", "messageFormat", "",
+         [](MainWindow* w) { w->m_dialogs->openMessageFormat(); }},
         {u"Настройка", u"Шлюз", "gatewaySettings", "", dialog(&MainWindow::m_gatewayAccount)},
         {u"Настройка", u"Переход на следующий учёбный год", "nextSchoolYear", "psg", {}},
-        {u"Настройка", u"Параметры", "parameters", "", dialog(&MainWindow::m_parameters)},
+        {u"Настройка", u"Параметры", "parameters", "",
+         [](MainWindow* w) { w->m_dialogs->openParameters(); }},
         {u"Архивация", u"Сформировать копию базы", "backup", "safe", {}},
         {u"Архивация", u"Восстановить копию базы", "restore", "load", {}},
         {u"Архивация", u"Архивировать при выходе", "archiveOnExit", "",
@@ -287,15 +273,18 @@ QMdiSubWindow* MainWindow::openJournal(const QString& name, const std::function<
 
 void MainWindow::openRegister()
 {
-    QMdiSubWindow* sub =
-        openJournal(QStringLiteral("Form4"), [this] { return new RegisterWindow(m_ctx, *this); });
+    QMdiSubWindow* sub = openJournal(QStringLiteral("Form4"), [this] {
+        auto* journal = new RegisterWindow(m_ctx, *this, *m_dialogs, *m_dialogs);
+        connect(journal, &RegisterWindow::pupilCountChanged, this, &MainWindow::showPupilCount);
+        return journal;
+    });
     sub->showMaximized();
 }
 
 void MainWindow::openTimetable()
 {
     QMdiSubWindow* sub = openJournal(QStringLiteral("Form28"), [this] {
-        return new TimetableWindow(m_ctx, referencePickers(*m_refs));
+        return new TimetableWindow(m_ctx, referencePickers(m_dialogs->references()));
     });
     sub->showMaximized();
 }
@@ -303,19 +292,10 @@ void MainWindow::openTimetable()
 // After the classes change, an open register refills its class selector and its list.
 void MainWindow::openClasses()
 {
-    m_refs->openClasses();
+    m_dialogs->references().openClasses();
     if (QMdiSubWindow* sub = findJournal(QStringLiteral("Form4")))
         if (auto* journal = qobject_cast<JournalWindow*>(sub->widget()))
             journal->onActivated();
-}
-
-std::optional<std::array<QString, 3>> MainWindow::pickEnteredPupil()
-{
-    RecordPupilPicker& picker = m_refs->recordPupilPicker();
-    if (picker.exec() != QDialog::Accepted || !picker.currentPupil())
-        return std::nullopt;
-    return std::array<QString, 3>{picker.currentSurname(), picker.currentFirstName(),
-                                  picker.currentPatronymic()};
 }
 
 void MainWindow::onActivated()

@@ -2,6 +2,7 @@
 // The program's frame — menus, tool bar, the journals as child windows, status panels (TForm1).
 
 #include "ui/security/rights_binder.h"
+#include "ui/shell/status_panels.h"
 
 #include <QMainWindow>
 
@@ -32,42 +33,30 @@ class GatewayChannel;
 namespace tavrel::ui {
 
 struct AppContext;
-class GradeWindows;
-class MessageWindows;
-class HomeworkWindows;
-class ReferenceWindows;
+class SharedDialogs;
 class SendingChannels;
 class SecurityWindow;
-class FormatWindow;
-class TransferDialog;
-class PupilEditor;
-class ParametersWindow;
 class GatewayAccountWindow;
 class MailboxWindow;
 class ModemSettingsWindow;
 
-class MainWindow : public QMainWindow
+// The windows it opens get its status panels, the shared dialogs and the sending channels
+// through narrow interfaces; none of them knows this class.
+class MainWindow : public QMainWindow, public StatusPanels
 {
     Q_OBJECT
 
 public:
-    static constexpr int kPanelCount = 4;
-
     explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    AppContext& context() const { return m_ctx; }
     QMdiArea* mdiArea() const { return m_mdi; }
-    QToolBar* toolBar() const { return m_toolBar; }
 
-    // A menu item or tool button by its handler name ("N22", "ToolButton3", …).
+    // A menu item or tool button by its object name ("registerJournal", "modemButton", …).
     QAction* action(const QString& name) const;
 
-    QString panelText(int panel) const;
-    void setPanelText(int panel, const QString& text);
-
-    // Counts the pupils and shows " Всего в базе: N" in panel 2 (ColZap).
-    void showPupilCount();
+    QString panelText(int panel) const override;
+    void setPanelText(int panel, const QString& text) override;
 
     // Applies the signed-in user's rights to the menu items and tool buttons (Ustprav).
     void applyRights();
@@ -80,17 +69,38 @@ public:
     // What runs at each activation of the main window; public for tests (FormActivate).
     void onActivated();
 
-    // Dialogs made once for the run and shared by the journals.
-    ParametersWindow* parametersWindow() const { return m_parameters; }
-    PupilEditor* pupilEditor() const { return m_pupilEditor; }
-    TransferDialog* transferDialog() const { return m_transfer; }
-    ReferenceWindows& references() const { return *m_refs; }
-    GradeWindows& grades() const { return *m_grades; }
-    MessageWindows& messages() const { return *m_messages; }
-    HomeworkWindows& homework() const { return *m_homework; }
+    // The dialogs made once for the run and shared by the journals; public for tests.
+    SharedDialogs& dialogs() const { return *m_dialogs; }
+
+    // The channel buttons as the send journal's channels see them; public for tests.
+    // Whether the gateway button is pressed: the gateway channel is on.
+    bool gatewayConnected() const;
+    // The gateway as the send journal's channel, made from the account as the settings say now;
+    // after every text it puts the balance into panel 1.
+    sms::DeliveryChannel* gatewayChannel();
+    // A mail channel from the mailbox settings, for one delivery loop.
+    std::unique_ptr<sms::DeliveryChannel> openMailChannel();
+    // Whether the modem button is pressed: the modem channel is on.
+    bool modemConnected() const;
+    QIODevice* modemPort() const;
+    // The modem as the send journal's channel; one for the run, so the concatenation reference
+    // keeps counting from one report to the next.
+    sms::DeliveryChannel* modemChannel();
+    QTimer* inboxTimer() const { return m_inboxTimer; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Counts the pupils and shows " Всего в базе: N" in panel 2 (ColZap).
+    void showPupilCount();
 
     // "Журнал учеников": the register, opened maximized (uch).
     void openRegister();
+    // "Расписание занятий": the timetable, opened maximized.
+    void openTimetable();
+    // "Журнал отправки": the send journal, opened maximized.
+    void openSendJournal();
 
     // The gateway button: pressed, it switches the modem off and asks the balance; released,
     // it empties panel 1 (ToolButton14Click).
@@ -100,15 +110,6 @@ public:
     void queryGatewayBalance();
     // Panel 1 after a balance query; nothing means it failed, which releases the gateway button.
     void showGatewayBalance(const std::optional<QString>& balance);
-    // Whether the gateway button is pressed: the gateway channel is on.
-    bool gatewayConnected() const;
-    // The gateway as the send journal's channel, made from the account as the settings say now;
-    // after every text it puts the balance into panel 1.
-    sms::DeliveryChannel* gatewayChannel();
-    // A mail channel from the mailbox settings, for one delivery loop.
-    std::unique_ptr<sms::DeliveryChannel> openMailChannel();
-    GatewayAccountWindow* gatewayAccountWindow() const { return m_gatewayAccount; }
-    MailboxWindow* mailboxWindow() const { return m_mailbox; }
 
     // The modem channel: connects when the port is closed, disconnects when it is open; panel 1
     // tells the outcome (onmodem).
@@ -124,24 +125,7 @@ public:
     // A message listed by the modem: a parent's "ДЗ" gets a window with the homework of today
     // (vidat).
     void onMessageListed(const QString& pdu);
-    // Whether the modem button is pressed: the modem channel is on.
-    bool modemConnected() const;
-    QIODevice* modemPort() const;
-    gsm::SerialModem& modem() const { return *m_modem; }
-    // The modem as the send journal's channel; one for the run, so the concatenation reference
-    // keeps counting from one report to the next.
-    sms::DeliveryChannel* modemChannel();
-    QTimer* inboxTimer() const { return m_inboxTimer; }
-    ModemSettingsWindow* modemSettingsWindow() const { return m_modemSettings; }
-    // "Расписание занятий": the timetable, opened maximized.
-    void openTimetable();
-    // "Журнал отправки": the send journal, opened maximized.
-    void openSendJournal();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
     void setUpModem();
     void connectOnActivation();
     struct ItemSpec;
@@ -153,7 +137,6 @@ private:
     void openVersions();
     void toggleArchiveOnExit(bool checked);
     void openClasses();
-    std::optional<std::array<QString, 3>> pickEnteredPupil();
 
     AppContext& m_ctx;
     QMdiArea* m_mdi = nullptr;
@@ -162,19 +145,12 @@ private:
     QHash<QString, QAction*> m_actions;
     RightsBinder m_rights;
 
-    std::unique_ptr<ReferenceWindows> m_refs;
-    std::unique_ptr<GradeWindows> m_grades;
-    std::unique_ptr<MessageWindows> m_messages;
-    std::unique_ptr<HomeworkWindows> m_homework;
+    std::unique_ptr<SharedDialogs> m_dialogs;
     SecurityWindow* m_security = nullptr;
-    FormatWindow* m_format = nullptr;
-    ParametersWindow* m_parameters = nullptr;
     gsm::SerialModem* m_modem = nullptr;
     std::unique_ptr<gsm::ModemChannel> m_modemChannel;
     ModemSettingsWindow* m_modemSettings = nullptr;
     QTimer* m_inboxTimer = nullptr;
-    PupilEditor* m_pupilEditor = nullptr;
-    TransferDialog* m_transfer = nullptr;
     GatewayAccountWindow* m_gatewayAccount = nullptr;
     MailboxWindow* m_mailbox = nullptr;
     std::unique_ptr<io::GatewayChannel> m_gatewayChannel;

@@ -2,6 +2,7 @@
 // loops take from the modem and gateway buttons.
 
 #include "main_window.h"
+#include "shared_dialogs.h"
 
 #include "core/sms/delivery_channel.h"
 #include "ui/messages/message_windows.h"
@@ -39,10 +40,10 @@ void MainWindow::openSendJournal()
     if (!m_sendingChannels)
         m_sendingChannels = std::make_unique<MainWindowChannels>(*this);
     QMdiSubWindow* sub = openJournal(QStringLiteral("Form44"), [this] {
-        auto* journal =
-            new SendJournalWindow(m_ctx, *this, *m_sendingChannels, m_refs->sendingPupilPicker());
+        auto* journal = new SendJournalWindow(m_ctx, *this, *m_sendingChannels, *m_dialogs,
+                                              m_dialogs->references().sendingPupilPicker());
         journal->setEditor([this](qint64 key, int* runSmsTotal) {
-            return m_messages->outgoingEditor().editRow(key, runSmsTotal);
+            return m_dialogs->messages().outgoingEditor().editRow(key, runSmsTotal);
         });
         return journal;
     });

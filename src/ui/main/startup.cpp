@@ -16,25 +16,23 @@ static void initResourcesOutsideNamespace()
 
 namespace tavrel::ui {
 
-std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(LoginDialog&)>& exec)
+bool runUserCheck(AppContext& ctx, const std::function<bool(LoginDialog&)>& exec)
 {
+    ctx.signedInUser.reset();
     security::UserStore users(ctx.db);
     if (!security::userControlActive(ctx.settings, users))
-        return QString();
+        return true;
     QStringList logins;
     for (const security::UserRow& u : users.users())
         logins << u.login;
     LoginDialog dialog(logins, ctx.settings.value(QStringLiteral("Help"), QStringLiteral("Site")));
     if (!exec(dialog))
-        return std::nullopt;
+        return false;
     QString why;
-    const auto login = users.logIn(dialog.typedUser(), dialog.typedPassword(), &why);
-    if (!login) {
-        if (!why.isEmpty())
-            ctx.asker.inform(why);
-        return std::nullopt;
-    }
-    return *login;
+    ctx.signedInUser = users.logIn(dialog.typedUser(), dialog.typedPassword(), &why);
+    if (!ctx.signedInUser && !why.isEmpty())
+        ctx.asker.inform(why);
+    return ctx.signedInUser.has_value();
 }
 
 void initUiResources()

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace tavrel::ui {
 
@@ -12,10 +11,10 @@ struct AppContext;
 class LoginDialog;
 
 // With user control on and users present, asks for a login through the dialog (`exec` shows it
-// and returns true for OK). Returns the signed-in user, empty when no login was needed, or
-// nothing when the program must end: the dialog was cancelled, the user is unknown or the
-// password is wrong. Nothing is shown in those cases.
-std::optional<QString> runUserCheck(AppContext& ctx, const std::function<bool(LoginDialog&)>& exec);
+// and returns true for OK) and keeps the signed-in user in the context; without a login the
+// context's user stays unset. Returns false when the program must end: the dialog was cancelled,
+// the user is unknown or the password is wrong. Nothing is shown in those cases.
+bool runUserCheck(AppContext& ctx, const std::function<bool(LoginDialog&)>& exec);
 
 // Makes the resources built into the user interface library available.
 void initUiResources();

@@ -4,6 +4,7 @@
 #include "core/messages/message_text.h"
 #include "core/refs/reference_list.h"
 #include "core/schedule/timetable_text.h"
+#include "core/sms/report_builder.h"
 #include "ui/app_context.h"
 #include "ui/refs/reference_windows.h"
 #include "ui/refs/templates_window.h"
@@ -142,7 +143,7 @@ void MessageDialog::textChanged()
 {
     const int length = messages::typedLength(m_text->toPlainText());
     m_characters->setText(messages::charactersPanel(length));
-    m_sms->setText(messages::smsPanel(messages::shownSmsParts(length)));
+    m_sms->setText(messages::smsPanel(sms::smsParts(length, false)));
 }
 
 QString MessageDialog::charactersText() const

@@ -1,26 +1,15 @@
 #include "register_window.h"
 
-#include "pupil_editor.h"
-#include "transfer_dialog.h"
-
 #include "core/pupils/pupil_store.h"
 #include "core/records/record_source.h"
 #include "core/refs/reference_list.h"
 #include "core/settings/window_memory.h"
 #include "ui/app_context.h"
-#include "ui/grades/grade_dialog.h"
-#include "ui/grades/grade_view.h"
-#include "ui/grades/grade_windows.h"
-#include "ui/homework/homework_dialog.h"
-#include "ui/homework/homework_view.h"
-#include "ui/homework/homework_windows.h"
-#include "ui/main/main_window.h"
-#include "ui/messages/message_dialog.h"
-#include "ui/messages/message_view.h"
-#include "ui/messages/message_windows.h"
 #include "ui/print/pupil_list_report.h"
 #include "ui/print/report_output.h"
-#include "ui/settings/parameters_window.h"
+#include "ui/shell/record_dialogs.h"
+#include "ui/shell/settings_windows.h"
+#include "ui/shell/status_panels.h"
 #include "ui/widgets/grid_style.h"
 #include "ui/widgets/journal_selectors.h"
 
@@ -96,8 +85,10 @@ public:
 
 } // namespace
 
-RegisterWindow::RegisterWindow(AppContext& ctx, MainWindow& main, QWidget* parent)
-    : JournalWindow(parent), m_ctx(ctx), m_main(main), m_model(new RegisterModel(this))
+RegisterWindow::RegisterWindow(AppContext& ctx, StatusPanels& panels, RecordDialogs& dialogs,
+                               SettingsWindows& settingsWindows, QWidget* parent)
+    : JournalWindow(parent), m_ctx(ctx), m_panels(panels), m_dialogs(dialogs),
+      m_settingsWindows(settingsWindows), m_model(new RegisterModel(this))
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral(" Ученики"));
@@ -137,7 +128,7 @@ void RegisterWindow::buildToolBar()
         m_rights.bind(a, QLatin1String(b.right), b.run != nullptr);
     }
     QAction* parameters = action(QStringLiteral("Параметры"));
-    connect(parameters, &QAction::triggered, this, [this] { m_main.parametersWindow()->exec(); });
+    connect(parameters, &QAction::triggered, this, [this] { m_settingsWindows.openParameters(); });
     m_rights.setAvailable(parameters, true);
     m_rights.apply(std::nullopt);
 
@@ -268,7 +259,7 @@ void RegisterWindow::showList(const pupils::Statement& statement)
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 1));
     m_grid->clearSelection();
-    m_main.setPanelText(0, QStringLiteral("Всего: %1").arg(m_total));
+    m_panels.setPanelText(0, QStringLiteral("Всего: %1").arg(m_total));
     showSelectionCount();
 }
 
@@ -304,7 +295,7 @@ QList<qint64> RegisterWindow::selectedKeys() const
 void RegisterWindow::showSelectionCount()
 {
     const qsizetype n = m_grid->selectionModel()->selectedRows().size();
-    m_main.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
+    m_panels.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
 }
 
 void RegisterWindow::newPupil()
@@ -313,13 +304,12 @@ void RegisterWindow::newPupil()
         m_ctx.asker.inform(QStringLiteral("Пожалуйста, выберите класс и школу"));
         return;
     }
-    PupilEditor* editor = m_main.pupilEditor();
-    editor->startNew(m_model->rowCount() > 0 ? currentValue("Scho") : m_scho->currentText(),
-                     m_model->rowCount() > 0 ? currentValue("Klass") : m_klass->currentText());
-    if (editor->exec() != QDialog::Accepted)
+    if (!m_dialogs.addPupil(m_model->rowCount() > 0 ? currentValue("Scho") : m_scho->currentText(),
+                            m_model->rowCount() > 0 ? currentValue("Klass")
+                                                    : m_klass->currentText()))
         return;
     reload();
-    m_main.showPupilCount();
+    emit pupilCountChanged();
 }
 
 void RegisterWindow::editCurrentPupil()
@@ -328,10 +318,7 @@ void RegisterWindow::editCurrentPupil()
     if (key <= 0)
         return;
     const int row = m_grid->currentIndex().row();
-    PupilEditor* editor = m_main.pupilEditor();
-    if (!editor->startEdit(key))
-        return;
-    if (editor->exec() != QDialog::Accepted)
+    if (!m_dialogs.editPupil(key))
         return;
     // The list keeps its query and its place; the edited row shows its new values.
     showList(m_lastStatement);
@@ -352,7 +339,7 @@ void RegisterWindow::deleteCurrentPupil()
     if (!pupils::deletePupil(m_ctx.db, key, &error))
         m_ctx.asker.inform(error);
     reload();
-    m_main.showPupilCount();
+    emit pupilCountChanged();
 }
 
 void RegisterWindow::transfer()
@@ -360,7 +347,7 @@ void RegisterWindow::transfer()
     const qint64 key = currentKey();
     if (key <= 0)
         return;
-    m_main.transferDialog()->transfer(key);
+    m_dialogs.transferPupil(key);
     reload();
 }
 
@@ -432,15 +419,14 @@ void RegisterWindow::newHomework()
     const auto pupil = currentPupil();
     if (!pupil)
         return;
-    HomeworkDialog& dialog = m_main.homework().dialog();
-    dialog.start({*pupil, m_klass->currentText(), [this] { return listedKeys(); }, selectedKeys()});
-    dialog.exec();
+    m_dialogs.addHomework(
+        {*pupil, m_klass->currentText(), [this] { return listedKeys(); }, selectedKeys()});
 }
 
 void RegisterWindow::viewHomework()
 {
     if (const auto pupil = currentPupil())
-        m_main.homework().view().showFor(*pupil);
+        m_dialogs.showHomework(*pupil);
 }
 
 namespace {
@@ -463,7 +449,7 @@ void RegisterWindow::newGrade()
 {
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (pupil && m_rights.allows(action(QStringLiteral("Новая оценка"))))
-        m_main.grades().dialog().openForRegister(*pupil);
+        m_dialogs.addGrade(*pupil);
 }
 
 void RegisterWindow::newMessage()
@@ -471,29 +457,28 @@ void RegisterWindow::newMessage()
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (!pupil || !m_rights.allows(action(QStringLiteral("Новое сообщение/Расписание"))))
         return;
-    m_main.messages().dialog().openForRegister({*pupil, QDate::currentDate(),
-                                                m_klass->currentIndex(), m_scho->currentIndex(),
-                                                chosenClass(), chosenSchool(), selectedKeys()});
+    m_dialogs.addMessage({*pupil, QDate::currentDate(), m_klass->currentIndex(),
+                          m_scho->currentIndex(), chosenClass(), chosenSchool(), selectedKeys()});
 }
 
 void RegisterWindow::viewGrades()
 {
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (pupil && m_rights.allows(action(QStringLiteral("Просмотр оценок"))))
-        m_main.grades().view().showFor(*pupil);
+        m_dialogs.showGrades(*pupil);
 }
 
 void RegisterWindow::viewMessages()
 {
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (pupil && m_rights.allows(action(QStringLiteral("Просмотр сообщений"))))
-        m_main.messages().view().showFor(*pupil);
+        m_dialogs.showMessages(*pupil);
 }
 
 void RegisterWindow::closeEvent(QCloseEvent* event)
 {
-    m_main.setPanelText(0, QString());
-    m_main.setPanelText(3, QString());
+    m_panels.setPanelText(0, QString());
+    m_panels.setPanelText(3, QString());
     JournalWindow::closeEvent(event);
 }
 

@@ -17,14 +17,19 @@ class QToolBar;
 namespace tavrel::ui {
 
 struct AppContext;
-class MainWindow;
+class StatusPanels;
+class RecordDialogs;
+class SettingsWindows;
 
 class RegisterWindow : public JournalWindow
 {
     Q_OBJECT
 
 public:
-    RegisterWindow(AppContext& ctx, MainWindow& main, QWidget* parent = nullptr);
+    // The list's count goes to panel 0 and the selection's to panel 3; the buttons open the
+    // shared record dialogs and "Параметры".
+    RegisterWindow(AppContext& ctx, StatusPanels& panels, RecordDialogs& dialogs,
+                   SettingsWindows& settingsWindows, QWidget* parent = nullptr);
     ~RegisterWindow() override;
 
     // Selectors refilled and restored, list reloaded, rights applied, count shown (FormActivate).
@@ -74,6 +79,10 @@ public:
     QString chosenClass() const;
     QString chosenSchool() const;
 
+signals:
+    // A pupil was added or deleted: the count of pupils in the store may have changed.
+    void pupilCountChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -88,7 +97,9 @@ private:
     void fetchAll();
 
     AppContext& m_ctx;
-    MainWindow& m_main;
+    StatusPanels& m_panels;
+    RecordDialogs& m_dialogs;
+    SettingsWindows& m_settingsWindows;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_scho = nullptr;
     QComboBox* m_klass = nullptr;

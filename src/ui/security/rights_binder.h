@@ -21,8 +21,8 @@ public:
     void bind(QObject* control, const QString& rightCode, bool available = true);
     void setAvailable(QObject* control, bool available);
 
-    // Sets every control's enabled state. With no one signed in, for "Администратор" and for a
-    // user without a row, every available control is enabled.
+    // Sets every control's enabled state. With no one signed in and for "Администратор" every
+    // available control is enabled; any other signed-in user gets the rights of that user's row.
     void apply(const AppContext& ctx);
     void apply(const std::optional<security::RightSet>& restrictions);
 

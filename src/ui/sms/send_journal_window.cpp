@@ -8,8 +8,9 @@
 #include "io/workbook/outbox_sheet.h"
 #include "io/workbook/workbook_export.h"
 #include "ui/app_context.h"
-#include "ui/main/main_window.h"
 #include "ui/refs/sending_pupil_picker.h"
+#include "ui/shell/settings_windows.h"
+#include "ui/shell/status_panels.h"
 #include "ui/widgets/grid_style.h"
 #include "ui/widgets/journal_selectors.h"
 
@@ -74,10 +75,11 @@ QDate endOfWeek(const QDate& day)
 
 } // namespace
 
-SendJournalWindow::SendJournalWindow(AppContext& ctx, MainWindow& main, SendingChannels& channels,
+SendJournalWindow::SendJournalWindow(AppContext& ctx, StatusPanels& panels,
+                                     SendingChannels& channels, SettingsWindows& settingsWindows,
                                      SendingPupilPicker& pupilPicker, QWidget* parent)
-    : JournalWindow(parent), m_ctx(ctx), m_main(main), m_channels(channels),
-      m_pupilPicker(pupilPicker)
+    : JournalWindow(parent), m_ctx(ctx), m_panels(panels), m_channels(channels),
+      m_settingsWindows(settingsWindows), m_pupilPicker(pupilPicker)
 {
     setWindowTitle(QStringLiteral("Журнал отправки"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -136,10 +138,8 @@ QToolBar* SendJournalWindow::buildToolBar()
     })->setEnabled(false);
     add(QStringLiteral("Удалить строку из списка"), QStyle::SP_TrashIcon,
         [this] { deleteCurrentRow(); });
-    add(QStringLiteral("Формат сообщения"), QStyle::SP_FileDialogDetailedView, [this] {
-        if (QAction* format = m_main.action(QStringLiteral("messageFormat")))
-            format->trigger();
-    });
+    add(QStringLiteral("Формат сообщения"), QStyle::SP_FileDialogDetailedView,
+        [this] { m_settingsWindows.openMessageFormat(); });
     add(QStringLiteral("Посмотреть текст сообщения"), QStyle::SP_FileDialogContentsView,
         [this] { editCurrentReport(); });
     add(QStringLiteral("Остановить отправку"), QStyle::SP_MediaStop, [this] {
@@ -296,7 +296,7 @@ void SendJournalWindow::compose()
                 m_progress->setRange(0, std::max(p.total, 1));
             }
             m_progress->setValue(p.done);
-            m_main.setPanelText(0, sms::smsTotalText(p.smsTotal));
+            m_panels.setPanelText(0, sms::smsTotalText(p.smsTotal));
             QApplication::processEvents();
             return !m_stop;
         });
@@ -342,7 +342,7 @@ void SendJournalWindow::showRow(int index)
 void SendJournalWindow::showSelectionCount()
 {
     const int n = int(m_grid->selectionModel()->selectedRows().size());
-    m_main.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
+    m_panels.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
 }
 
 int SendJournalWindow::currentIndex() const
@@ -470,8 +470,8 @@ void SendJournalWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_main.setPanelText(0, QString());
-    m_main.setPanelText(3, QString());
+    m_panels.setPanelText(0, QString());
+    m_panels.setPanelText(3, QString());
     JournalWindow::closeEvent(event);
 }
 

@@ -25,18 +25,21 @@ namespace tavrel::ui {
 
 struct AppContext;
 class SendingChannels;
-class MainWindow;
 class SendingPupilPicker;
+class SettingsWindows;
+class StatusPanels;
 
 class SendJournalWindow : public JournalWindow
 {
     Q_OBJECT
 
 public:
-    // The channels come from the main window's modem and gateway buttons; the picker is the
-    // one "Выбрать ученика" shows in its sending mode.
-    SendJournalWindow(AppContext& ctx, MainWindow& main, SendingChannels& channels,
-                      SendingPupilPicker& pupilPicker, QWidget* parent = nullptr);
+    // The SMS total goes to panel 0 and the selection's count to panel 3; the channels come from
+    // the main window's modem and gateway buttons; "Формат сообщения" opens the shared format
+    // window; the picker is the one "Выбрать ученика" shows in its sending mode.
+    SendJournalWindow(AppContext& ctx, StatusPanels& panels, SendingChannels& channels,
+                      SettingsWindows& settingsWindows, SendingPupilPicker& pupilPicker,
+                      QWidget* parent = nullptr);
     ~SendJournalWindow() override;
 
     // (FormActivate)
@@ -97,8 +100,9 @@ private:
     bool listReady();
 
     AppContext& m_ctx;
-    MainWindow& m_main;
+    StatusPanels& m_panels;
     SendingChannels& m_channels;
+    SettingsWindows& m_settingsWindows;
     SendingPupilPicker& m_pupilPicker;
     Editor m_editor;
 

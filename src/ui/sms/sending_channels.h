@@ -1,6 +1,6 @@
 #pragma once
-// What the send journal asks of the main window: the SMS channel switched on by the modem or
-// the gateway button, and a mail connection for one delivery loop.
+// What the send journal takes from the program's channel buttons: the SMS channel switched on by
+// the modem or the gateway button, and a mail connection for one delivery loop.
 
 #include "core/sms/delivery_channel.h"
 

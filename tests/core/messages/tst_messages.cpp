@@ -4,6 +4,7 @@
 #include "core/messages/message_text.h"
 #include "core/schedule/timetable_text.h"
 #include "core/sms/outgoing_text.h"
+#include "core/sms/report_builder.h"
 #include "support/test_store.h"
 
 #include <QtTest>
@@ -143,12 +144,15 @@ void MessagesTest::counters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("parts");
-    QTest::newRow("empty") << "" << 0 << 1;
+    // The figures composition gives the same text in a report.
+    QTest::newRow("empty") << "" << 0 << 0;
     QTest::newRow("69") << QString(69, u'ж') << 69 << 1;
-    QTest::newRow("70") << QString(70, u'ж') << 70 << 2;
-    QTest::newRow("139") << QString(139, u'ж') << 139 << 2;
-    QTest::newRow("line break counts two") << QString(67, u'ж') + "\nab" << 71 << 2;
-    QTest::newRow("CR from the timetable") << "1.Алг\r" << 7 << 1;
+    QTest::newRow("70") << QString(70, u'ж') << 70 << 1;
+    QTest::newRow("71") << QString(71, u'ж') << 71 << 2;
+    QTest::newRow("140") << QString(140, u'ж') << 140 << 2;
+    QTest::newRow("line break counts one") << QString(67, u'ж') + "\nab" << 70 << 1;
+    QTest::newRow("CR LF counts one") << QString(67, u'ж') + "\r\nab" << 70 << 1;
+    QTest::newRow("CR from the timetable") << "1.Алг\r" << 6 << 1;
 }
 
 void MessagesTest::counters()
@@ -157,7 +161,7 @@ void MessagesTest::counters()
     QFETCH(int, length);
     QFETCH(int, parts);
     QCOMPARE(messages::typedLength(text), length);
-    QCOMPARE(messages::shownSmsParts(length), parts);
+    QCOMPARE(sms::smsParts(length, false), parts);
     QCOMPARE(messages::charactersPanel(length), QStringLiteral("  Символов %1").arg(length));
     QCOMPARE(messages::smsPanel(parts), QStringLiteral("  СМС %1").arg(parts));
 }

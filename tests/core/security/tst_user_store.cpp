@@ -9,6 +9,8 @@
 using namespace tavrel;
 using namespace tavrel::security;
 
+Q_DECLARE_METATYPE(tavrel::security::SignedInUser)
+
 class UserStoreTest : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ private slots:
     void changePassword_data();
     void changePassword();
     void administratorCannotBeDeleted();
+    void emptyLoginIsRefused_data();
+    void emptyLoginIsRefused();
+    void restrictions_data();
     void restrictions();
     void userControlNeedsSwitchAndUsers();
 
@@ -80,7 +85,7 @@ void UserStoreTest::logIn_data()
 {
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("signedIn"); // empty: refused
+    QTest::addColumn<QString>("signedIn"); // "-": refused
     QTest::newRow("right") << "Учитель"
                            << "пароль"
                            << "Учитель";
@@ -89,16 +94,20 @@ void UserStoreTest::logIn_data()
                                                     << "Учитель";
     QTest::newRow("wrong password") << "Учитель"
                                     << "Пароль"
-                                    << "";
+                                    << "-";
     QTest::newRow("unknown user") << "Директор"
                                   << "пароль"
-                                  << "";
+                                  << "-";
     QTest::newRow("new user, empty password") << "Новый"
                                               << ""
                                               << "Новый";
     QTest::newRow("new user, any password") << "Новый"
                                             << "x"
-                                            << "";
+                                            << "-";
+    // A row made outside the program; OK on an empty login dialog signs in as that user.
+    QTest::newRow("empty login of a row made by hand") << ""
+                                                       << ""
+                                                       << "";
 }
 
 void UserStoreTest::logIn()
@@ -108,8 +117,9 @@ void UserStoreTest::logIn()
     QFETCH(QString, signedIn);
     addUser(QStringLiteral("Учитель"), hashPassword(QStringLiteral("пароль")));
     UserStore(*m_db).add(QStringLiteral("Новый"));
+    QVERIFY(m_db->run("INSERT INTO Prav (Login, Pass) VALUES ('', '')").isActive());
     const auto result = UserStore(*m_db).logIn(login, password);
-    QCOMPARE(result.value_or(QString()), signedIn);
+    QCOMPARE(result.value_or(QStringLiteral("-")), signedIn);
 }
 
 void UserStoreTest::legacyPasswordIsRehashedOnLogin()
@@ -168,21 +178,57 @@ void UserStoreTest::administratorCannotBeDeleted()
     QCOMPARE(users.users().size(), 1);
 }
 
+void UserStoreTest::emptyLoginIsRefused_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "  ";
+}
+
+void UserStoreTest::emptyLoginIsRefused()
+{
+    QFETCH(QString, login);
+    QString error;
+    QVERIFY(!UserStore(*m_db).add(login, &error));
+    QCOMPARE(error, QStringLiteral("Имя пользователя не может быть пустым."));
+    QVERIFY(!UserStore(*m_db).hasUsers());
+}
+
+void UserStoreTest::restrictions_data()
+{
+    QTest::addColumn<SignedInUser>("signedIn");
+    QTest::addColumn<bool>("restricted");
+    QTest::addColumn<QStringList>("granted");
+    QTest::newRow("no one signed in") << SignedInUser() << false << QStringList();
+    QTest::newRow("administrator") << SignedInUser(kAdministrator) << false << QStringList();
+    QTest::newRow("user with rights")
+        << SignedInUser("Учитель") << true << QStringList{"gu", "psg"};
+    QTest::newRow("other letter case") << SignedInUser("учитель") << true << QStringList{"gu", "psg"};
+    // Rows made outside the program: an empty login has its own rights, here none.
+    QTest::newRow("empty login") << SignedInUser("") << true << QStringList();
+    // Deleted on another workstation while signed in.
+    QTest::newRow("row gone since") << SignedInUser("Удалённый") << true << QStringList();
+}
+
 void UserStoreTest::restrictions()
 {
+    QFETCH(SignedInUser, signedIn);
+    QFETCH(bool, restricted);
+    QFETCH(QStringList, granted);
     const qint64 key = addUser(QStringLiteral("Учитель"), QString());
     addUser(kAdministrator, QString());
+    QVERIFY(m_db->run("INSERT INTO Prav (Login, Pass) VALUES ('', '')").isActive());
     UserStore users(*m_db);
     QVERIFY(users.setRights(key, {{"gu", true}, {"psg", true}}));
-    const auto r = restrictionsFor(users, QStringLiteral("Учитель"));
-    QVERIFY(r);
-    QCOMPARE(r->size(), 41);
-    QCOMPARE(r->value("gu"), true);
-    QCOMPARE(r->value("psg"), true);
-    QCOMPARE(r->value("goo"), false);
-    QVERIFY(!restrictionsFor(users, QString()));
-    QVERIFY(!restrictionsFor(users, kAdministrator));
-    QVERIFY(!restrictionsFor(users, QStringLiteral("Удалённый")));
+    const auto r = restrictionsFor(users, signedIn);
+    QCOMPARE(bool(r), restricted);
+    if (!r)
+        return;
+    QStringList on;
+    for (const RightDef& right : rightDefs())
+        if (r->value(QLatin1String(right.code)))
+            on << QLatin1String(right.code);
+    QCOMPARE(on, granted);
 }
 
 void UserStoreTest::userControlNeedsSwitchAndUsers()

@@ -44,7 +44,10 @@ private slots:
     void writeChangesOnlyItsLine();
     void firstWriteCreatesFileReadableAsCp1251();
     void writtenSectionReadThroughOtherCase();
-    void multiLineValueReadsFirstLine();
+    void multiLineValuesRoundTrip_data();
+    void multiLineValuesRoundTrip();
+    void olderValuesReadTheSame_data();
+    void olderValuesReadTheSame();
     void switchesAreOnlyOne();
     void readerDependentDefaults();
     void crossCopy_data();
@@ -156,18 +159,59 @@ void SettingsTest::writtenSectionReadThroughOtherCase()
     QCOMPARE(fileBytes(s.filePath()), QByteArray("[Pass]\r\nzap=0\r\n"));
 }
 
-void SettingsTest::multiLineValueReadsFirstLine()
+void SettingsTest::multiLineValuesRoundTrip_data()
 {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("stored"); // after "Mess="
+    const QByteArray mark("\x98");
+    QTest::newRow("memo with CR LF") << "Оплатите услугу\r\nдо 10 числа"
+                                     << mark + cp("Оплатите услугу\\r\\nдо 10 числа");
+    QTest::newRow("LF only") << "одна\nдве" << mark + cp("одна\\nдве");
+    QTest::newRow("lone CR, blanks at the ends") << "  первая\rвторая  "
+                                                 << mark + cp("  первая\\rвторая  ");
+    QTest::newRow("backslashes beside a break")
+        << "C:\\new\\r\n\\n" << mark + QByteArray("C:\\\\new\\\\r\\n\\\\n");
+    QTest::newRow("ends with a break") << "строка\r\n" << mark + cp("строка\\r\\n");
+    QTest::newRow("single line as before") << "C:\\new" << QByteArray("C:\\new");
+}
+
+// A value with line breaks stays on its key's line, reads back whole, and a rewrite of the key
+// leaves no line behind.
+void SettingsTest::multiLineValuesRoundTrip()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, stored);
     QTemporaryDir dir;
     const Settings s(dir.path());
-    const QString memo = QStringLiteral("Первая строка\r\nВторая строка");
-    QVERIFY(s.setValue("Opl", "Mess", memo));
+    QVERIFY(s.setValue("Opl", "Mess", "старый\r\nтекст"));
     QVERIFY(s.setValue("Opl", "Za", "1,2"));
-    QVERIFY(fileBytes(s.filePath()).contains(cp("Первая строка\r\nВторая строка")));
-    QCOMPARE(s.value("Opl", "Mess"), QStringLiteral("Первая строка"));
+    QVERIFY(s.setValue("Opl", "Mess", value));
+    QCOMPARE(fileBytes(s.filePath()), "[Opl]\r\nMess=" + stored + "\r\nZa=1,2\r\n");
+    QCOMPARE(s.value("Opl", "Mess"), value);
     QCOMPARE(s.value("Opl", "Za"), QStringLiteral("1,2"));
-    QVERIFY(s.setValue("Opl", "idMess", QStringLiteral("одна\nдве")));
-    QCOMPARE(s.value("Opl", "idMess"), QStringLiteral("одна"));
+    QVERIFY(s.setValue("opl", "mess", "одна строка"));
+    QCOMPARE(fileBytes(s.filePath()), "[Opl]\r\nmess=" + cp("одна строка") + "\r\nZa=1,2\r\n");
+}
+
+void SettingsTest::olderValuesReadTheSame_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("backslashes") << QByteArray("Mess=C:\\new\\r\\n") << "C:\\new\\r\\n";
+    QTest::newRow("blanks around") << "Mess=  " + cp("текст") + "  " << "текст";
+    // An older program wrote a memo's later lines as lines of their own.
+    QTest::newRow("older memo: its first line")
+        << "Mess=" + cp("первая\r\nвторая") << "первая";
+}
+
+void SettingsTest::olderValuesReadTheSame()
+{
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("Tavrel.ini"), "[Opl]\r\n" + line + "\r\nZa=1\r\n");
+    const Settings s(dir.path());
+    QTEST(s.value("Opl", "Mess"), "value");
+    QCOMPARE(s.value("Opl", "Za"), QStringLiteral("1"));
 }
 
 void SettingsTest::switchesAreOnlyOne()

@@ -1,5 +1,6 @@
 #include "core/sms/delivery.h"
 #include "core/sms/school_records.h"
+#include "support/store_faults.h"
 #include "support/test_store.h"
 
 #include <QtTest>
@@ -81,6 +82,10 @@ private slots:
     void selectedRowsOnlyAndSentRowsSkipped();
     void mailRowsGoByMailAndARefusalEndsTheLoop();
     void deletedRowMarksItsRecords();
+    void sentButNotMarked_data();
+    void sentButNotMarked();
+    void chargeThatNeverSticks();
+    void deleteThatCannotMarkKeepsTheRow();
 
 private:
     QList<sms::OutgoingRow> writeOutbox(const QList<sms::OutgoingRow>& rows)
@@ -300,6 +305,81 @@ void DeliveryTest::deletedRowMarksItsRecords()
     QCOMPARE(unsentRecords(), 0);
     QCOMPARE(sms::loadOutbox(*m_db)->size(), 1);
     QCOMPARE(balance(), "100");
+}
+
+// The text went out but its mark could not be written, at the first or at the last write of the
+// row's transaction: nothing of the row's marks or charge stays, the loop ends at once and says
+// so instead of sending the rest.
+void DeliveryTest::sentButNotMarked_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("the outgoing row") << "Otch";
+    QTest::newRow("the grades") << "Base";
+    QTest::newRow("the homework, after the charge") << "DZ";
+}
+
+void DeliveryTest::sentButNotMarked()
+{
+    QFETCH(QString, table);
+    QString error;
+    QVERIFY2(test::plantUpdateFault(*m_db, table, test::UpdateFault::Refuse, {}, &error),
+             qPrintable(error));
+    ScriptedChannel modem;
+    sms::DeliveryRequest r = request(writeOutbox({row("79001234567"), row("79007654321")}));
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+
+    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
+    QCOMPARE(result.sent, 0);
+    const QString said = sms::deliveryEndText(result);
+    QVERIFY2(said.contains("отправлено, но отметить его не удалось") &&
+                 said.contains("сбой записи"),
+             qPrintable(said));
+    QCOMPARE(modem.addresses, QStringList{"79001234567"});
+    QCOMPARE(marks(), (QStringList{QString(), QString()}));
+    QCOMPARE(r.rows[0].sentMark, QString());
+    QCOMPARE(unsentRecords(), 4);
+    QCOMPARE(balance(), "100");
+}
+
+// Every compare-and-write of the balance finds it changed, until the charge gives up. The text
+// went out: the row and the records are marked all the same, the balance stays as it was, and
+// the loop ends saying that the charge failed.
+void DeliveryTest::chargeThatNeverSticks()
+{
+    QString error;
+    QVERIFY2(test::plantUpdateFault(*m_db, "Ucheniki", test::UpdateFault::Skip, "summa", &error),
+             qPrintable(error));
+    ScriptedChannel modem;
+    sms::DeliveryRequest r = request(writeOutbox({row("79001234567"), row("79007654321")}));
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+
+    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
+    QCOMPARE(result.sent, 1);
+    const QString said = sms::deliveryEndText(result);
+    QVERIFY2(said.contains("списать") && said.contains("Баланс ученика меняется"),
+             qPrintable(said));
+    QCOMPARE(modem.addresses, QStringList{"79001234567"});
+    QCOMPARE(marks(), (QStringList{sms::kSentMark, QString()}));
+    QCOMPARE(r.rows[0].sentMark, sms::kSentMark);
+    QCOMPARE(unsentRecords(), 0);
+    QCOMPARE(balance(), "100");
+}
+
+// Deleting a row marks its records first; when that fails the row stays and nothing is marked.
+void DeliveryTest::deleteThatCannotMarkKeepsTheRow()
+{
+    QString error;
+    QVERIFY2(test::plantUpdateFault(*m_db, "DZ", test::UpdateFault::Refuse, {}, &error),
+             qPrintable(error));
+    const QList<sms::OutgoingRow> rows = writeOutbox({row("79001234567"), row("79007654321")});
+
+    QVERIFY(!sms::deleteOutgoingRow(*m_db, rows[0], kWeek, &error));
+
+    QVERIFY2(error.contains("сбой записи"), qPrintable(error));
+    QCOMPARE(sms::loadOutbox(*m_db)->size(), 2);
+    QCOMPARE(unsentRecords(), 4);
 }
 
 QTEST_GUILESS_MAIN(DeliveryTest)

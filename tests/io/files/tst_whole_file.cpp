@@ -20,6 +20,12 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The owner's, group's and others' rights (QFile adds the current user's on top).
+QFile::Permissions rights(const QString& path)
+{
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+}
+
 } // namespace
 
 class WholeFileTest : public QObject
@@ -77,6 +83,8 @@ void WholeFileTest::failureChangesNothing()
     QCOMPARE(contents(old.fileName()), QByteArray("старое"));
 }
 
+// A new file may hold pupils' personal data and is its owner's alone; rights the owner then gives
+// the file stay when it is written again.
 void WholeFileTest::successReplacesTheFile()
 {
     const QString path = dir_.filePath(QStringLiteral("отчёт.pdf"));
@@ -84,8 +92,12 @@ void WholeFileTest::successReplacesTheFile()
         out.write("старое");
         return QString();
     }));
+    QCOMPARE(rights(path), QFile::ReadOwner | QFile::WriteOwner);
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, shared));
     QVERIFY(saveWhole(path, QStringLiteral("отчёт"), writeText));
     QCOMPARE(contents(path), QByteArray("новое"));
+    QCOMPARE(rights(path), shared);
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("отчёт.pdf")});
 }
 

@@ -1,11 +1,12 @@
 #include "core/db/row_writer.h"
 #include "core/grades/grade_text.h"
 #include "io/workbook/workbook.h"
+#include "support/fake_shell.h"
 #include "support/ui_fixture.h"
 #include "ui/grades/grade_dialog.h"
 #include "ui/grades/grade_view.h"
 #include "ui/grades/grade_windows.h"
-#include "ui/main/main_window.h"
+#include "ui/main/shared_dialogs.h"
 #include "ui/main/startup.h"
 #include "ui/pupils/register_window.h"
 #include "ui/refs/reference_windows.h"
@@ -69,10 +70,11 @@ private:
         return f->db->run(
             "SELECT Ocenka, Prim, Predmet, Data, Klass, Scho FROM Base ORDER BY Schet");
     }
-    GradeDialog& dialog() const { return main->grades().dialog(); }
+    GradeDialog& dialog() const { return shared->grades().dialog(); }
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::MainWindow> main;
+    test::FakeStatusPanels panels;
+    std::unique_ptr<ui::SharedDialogs> shared;
     qint64 m_key = 0;
 };
 
@@ -85,12 +87,12 @@ void GradeWindowsTest::init()
     m_key = pupils.lastKey();
     db::RowWriter subjects(*f->db, "Predmets", {"Predmet", "KratNaz"});
     subjects.append({"Алгебра", "Алг"});
-    main = std::make_unique<ui::MainWindow>(*f->ctx);
+    shared = std::make_unique<ui::SharedDialogs>(*f->ctx, panels, nullptr);
 }
 
 void GradeWindowsTest::cleanup()
 {
-    main.reset();
+    shared.reset();
     f.reset();
 }
 
@@ -106,7 +108,7 @@ void GradeWindowsTest::dialogNeedsPupilAndSubject()
     QVERIFY(!grades().next());
 
     // "Выбрать предмет" takes the subject the subjects window stands on.
-    pressOkWhenShown(&main->references().subjects());
+    pressOkWhenShown(&shared->references().subjects());
     dialog().pickSubject();
     QCOMPARE(dialog().subjectLabel()->text(), QStringLiteral("Алгебра"));
     dialog().saveGrade();
@@ -209,7 +211,7 @@ void GradeWindowsTest::viewListsTheWeekAndReloads()
     w.append({m_key, QDate(2010, 9, 13), "Monday", "2"});
     w.append({m_key, QDate(2010, 9, 19), "Sunday", "3"});
     w.append({m_key + 1, QDate(2010, 9, 14), "other pupil", "4"});
-    ui::GradeView& v = main->grades().view();
+    ui::GradeView& v = shared->grades().view();
     v.start(pupil(), QDate(2010, 9, 15)); // a Wednesday
     QCOMPARE(v.fromDate()->date(), QDate(2010, 9, 13));
     QCOMPARE(v.toDate()->date(), QDate(2010, 9, 19));
@@ -227,7 +229,7 @@ void GradeWindowsTest::viewFlagsEditsAndDeletes()
     db::RowWriter w(*f->db, "Base", {"Ssil", "Data", "Predmet", "Ocenka"});
     w.append({m_key, QDate(2010, 9, 13), "Алгебра", "2"});
     w.append({m_key, QDate(2010, 9, 14), "Физика", "3"});
-    ui::GradeView& v = main->grades().view();
+    ui::GradeView& v = shared->grades().view();
     v.resize(700, 400);
     v.show();
     v.start(pupil(), QDate(2010, 9, 15));
@@ -274,7 +276,7 @@ void GradeWindowsTest::viewReportAndSheet()
 {
     db::RowWriter w(*f->db, "Base", {"Ssil", "Data", "Predmet", "Ocenka", "Prim", "Otp"});
     w.append({m_key, QDate(2010, 9, 13), "Алгебра", "5/4", "к/р", true});
-    ui::GradeView& v = main->grades().view();
+    ui::GradeView& v = shared->grades().view();
     v.start(pupil("Иванович"), QDate(2010, 9, 15));
     const ui::print::BandedReport r = v.report();
     QCOMPARE(r.titleLines, (QStringList{"Оценки ученика: Иванов Петр Иванович",
@@ -299,14 +301,14 @@ void GradeWindowsTest::viewReportAndSheet()
 
 void GradeWindowsTest::registerButtonsObeyRightsAndEmptyList()
 {
-    main->openRegister();
-    auto* reg = qobject_cast<ui::RegisterWindow*>(main->findJournal("Form4")->widget());
+    ui::RegisterWindow window(*f->ctx, panels, *shared, *shared);
+    ui::RegisterWindow* reg = &window;
     reg->onActivated();
     for (const char* hint : {"Новая оценка", "Просмотр оценок"})
         QVERIFY(reg->action(QString::fromUtf8(hint))->isEnabled());
 
     // The grade view opens for the register's current pupil; closing it returns here.
-    ui::GradeView& v = main->grades().view();
+    ui::GradeView& v = shared->grades().view();
     QTimer::singleShot(0, &v, [&v] {
         QTRY_VERIFY(v.isVisible());
         v.action("Закрыть")->trigger();

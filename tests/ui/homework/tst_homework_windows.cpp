@@ -1,11 +1,12 @@
 #include "core/db/row_writer.h"
 #include "core/records/record_source.h"
 #include "core/text/dates.h"
+#include "support/fake_shell.h"
 #include "support/ui_fixture.h"
 #include "ui/homework/homework_dialog.h"
 #include "ui/homework/homework_view.h"
 #include "ui/homework/homework_windows.h"
-#include "ui/main/main_window.h"
+#include "ui/main/shared_dialogs.h"
 #include "ui/main/startup.h"
 #include "ui/pupils/register_window.h"
 #include "ui/schedule/swap_dialog.h"
@@ -407,9 +408,10 @@ void HomeworkWindowsTest::viewDeletesForEveryoneOnThatDate()
 void HomeworkWindowsTest::registerOpensBothWindows()
 {
     f->db->run("DELETE FROM Ucheniki");
-    ui::MainWindow main(*f->ctx);
-    main.openRegister();
-    auto* reg = qobject_cast<ui::RegisterWindow*>(main.findJournal("Form4")->widget());
+    test::FakeStatusPanels panels;
+    ui::SharedDialogs shared(*f->ctx, panels, nullptr);
+    ui::RegisterWindow window(*f->ctx, panels, shared, shared);
+    ui::RegisterWindow* reg = &window;
     reg->onActivated();
     QAction* newHomework = reg->action("Новое домашнее задание");
     QAction* viewHomework = reg->action("Просмотр домашнего задания");
@@ -418,22 +420,22 @@ void HomeworkWindowsTest::registerOpensBothWindows()
     // An empty list opens nothing.
     newHomework->trigger();
     viewHomework->trigger();
-    QVERIFY(!main.homework().dialog().isVisible());
+    QVERIFY(!shared.homework().dialog().isVisible());
 
     petrov = addPupil("5А", "Петров");
     reg->onActivated();
     QString shownPupil;
-    QTimer::singleShot(0, &main.homework().dialog(), [&] {
-        QTRY_VERIFY(main.homework().dialog().isVisible());
-        shownPupil = main.homework().dialog().pupilLabel()->text();
-        main.homework().dialog().reject();
+    QTimer::singleShot(0, &shared.homework().dialog(), [&] {
+        QTRY_VERIFY(shared.homework().dialog().isVisible());
+        shownPupil = shared.homework().dialog().pupilLabel()->text();
+        shared.homework().dialog().reject();
     });
     newHomework->trigger();
     QCOMPARE(shownPupil, "Петров Иван Петрович");
-    QTimer::singleShot(0, &main.homework().view(), [&] {
-        QTRY_VERIFY(main.homework().view().isVisible());
-        shownPupil = main.homework().view().pupil().fullName();
-        main.homework().view().reject();
+    QTimer::singleShot(0, &shared.homework().view(), [&] {
+        QTRY_VERIFY(shared.homework().view().isVisible());
+        shownPupil = shared.homework().view().pupil().fullName();
+        shared.homework().view().reject();
     });
     shownPupil.clear();
     viewHomework->trigger();

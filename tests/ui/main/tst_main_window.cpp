@@ -58,6 +58,7 @@ private slots:
     void administratorHasEverything();
     void loginPaths_data();
     void loginPaths();
+    void emptyLoginSignsInWithItsOwnRights();
     void oneWindowPerJournal();
     void activationReadsArchiveSwitch();
     void helpItemsOpenTheirAddresses();
@@ -85,7 +86,7 @@ void MainWindowTest::frameMenusAndPanels()
     QVERIFY(window.action("archiveOnExit")->isCheckable());
 
     QStringList hints;
-    for (QAction* a : window.toolBar()->actions())
+    for (QAction* a : window.findChild<QToolBar*>("ToolBar1")->actions())
         if (!a->isSeparator())
             hints << a->toolTip();
     QCOMPARE(hints,
@@ -100,7 +101,7 @@ void MainWindowTest::frameMenusAndPanels()
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 2"));
     QCOMPARE(window.panelText(3), QString());
     QVERIFY(pupils.append({"Сидоров"}));
-    window.showPupilCount();
+    window.onActivated();
     QCOMPARE(window.panelText(2), QStringLiteral(" Всего в базе: 3"));
 }
 
@@ -156,9 +157,10 @@ void MainWindowTest::loginPaths_data()
     QTest::addColumn<bool>("pressOk");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("dialogShown");
-    QTest::addColumn<QString>("result"); // "-" when the program must end
-    QTest::newRow("control off") << "0" << true << true << "" << false << "";
-    QTest::newRow("control on, no users") << "1" << false << true << "" << false << "";
+    // "-" when the program must end, "(нет)" when no one signs in
+    QTest::addColumn<QString>("result");
+    QTest::newRow("control off") << "0" << true << true << "" << false << "(нет)";
+    QTest::newRow("control on, no users") << "1" << false << true << "" << false << "(нет)";
     QTest::newRow("right password") << "1" << true << true << "тайна" << true << "Учитель";
     QTest::newRow("wrong password") << "1" << true << true << "тайн" << true << "-";
     QTest::newRow("cancelled") << "1" << true << false << "тайна" << true << "-";
@@ -183,7 +185,7 @@ void MainWindowTest::loginPaths()
                   {QStringLiteral("тайна"), QStringLiteral("Учитель")});
     }
     bool shown = false;
-    const auto user = ui::runUserCheck(*f.ctx, [&](ui::LoginDialog& dialog) {
+    const bool proceed = ui::runUserCheck(*f.ctx, [&](ui::LoginDialog& dialog) {
         shown = true;
         const QStringList offered = [&] {
             QStringList l;
@@ -201,10 +203,32 @@ void MainWindowTest::loginPaths()
         return pressOk;
     });
     QCOMPARE(shown, dialogShown);
-    QCOMPARE(user ? *user : QStringLiteral("-"), result);
+    QCOMPARE(proceed ? f.ctx->signedInUser.value_or(QStringLiteral("(нет)")) : QStringLiteral("-"),
+             result);
     if (result == u"Учитель") // the password kept as typed is now a hash
         QVERIFY(security::isPasswordHash(
             f.db->scalar("SELECT Pass FROM Prav WHERE Login = 'Учитель'")->toString()));
+}
+
+// A row with an empty login made outside the program, and OK on the empty login dialog: that
+// user is signed in with the row's rights (none), not with every right.
+void MainWindowTest::emptyLoginSignsInWithItsOwnRights()
+{
+    test::UiFixture f;
+    f.open();
+    QVERIFY(f.db->run("INSERT INTO Prav (Login, Pass) VALUES ('', '')").isActive());
+    f.ctx->settings.setValue("Pass", "Zap", "1");
+    QVERIFY(ui::runUserCheck(*f.ctx, [](ui::LoginDialog& dialog) {
+        return dialog.userBox()->currentText().isEmpty() && dialog.passwordField()->text().isEmpty();
+    }));
+    QCOMPARE(f.ctx->signedInUser, std::optional<QString>(QString()));
+    ui::MainWindow window(*f.ctx);
+    window.applyRights();
+    QVERIFY(!window.action("security")->isEnabled());
+    for (const QString& name : kGovernedBuilt)
+        QVERIFY2(!window.action(name)->isEnabled(), qPrintable(name));
+    for (const QString& name : kUngovernedBuilt)
+        QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
 }
 
 void MainWindowTest::oneWindowPerJournal()

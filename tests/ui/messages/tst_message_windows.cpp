@@ -1,6 +1,7 @@
 #include "core/db/row_writer.h"
+#include "support/fake_shell.h"
 #include "support/ui_fixture.h"
-#include "ui/main/main_window.h"
+#include "ui/main/shared_dialogs.h"
 #include "ui/main/startup.h"
 #include "ui/messages/message_dialog.h"
 #include "ui/messages/message_editor.h"
@@ -84,10 +85,11 @@ private:
             out << q.value(0).toLongLong();
         return out;
     }
-    MessageDialog& dialog() const { return main->messages().dialog(); }
+    MessageDialog& dialog() const { return shared->messages().dialog(); }
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::MainWindow> main;
+    test::FakeStatusPanels panels;
+    std::unique_ptr<ui::SharedDialogs> shared;
     QList<qint64> m_keys;
 };
 
@@ -116,12 +118,13 @@ void MessageWindowsTest::init()
     ras.append({"Школа 1", "5А", 3, 2, "Физ"});
     ras.append({"Школа 1", "5А", 3, 1, "Алг"});
     ras.append({"Школа 1", "5Б", 3, 1, "Хим"});
-    main = std::make_unique<ui::MainWindow>(*f->ctx);
+    panels = test::FakeStatusPanels();
+    shared = std::make_unique<ui::SharedDialogs>(*f->ctx, panels, nullptr);
 }
 
 void MessageWindowsTest::cleanup()
 {
-    main.reset();
+    shared.reset();
     f.reset();
 }
 
@@ -227,7 +230,7 @@ void MessageWindowsTest::timetableAndTemplate()
 
     // A template is appended trimmed, with no separator.
     db::RowWriter(*f->db, "Shab", {"Shab"}).append({"  Приходите в школу  "});
-    pressOkWhenShown(&main->references().templates());
+    pressOkWhenShown(&shared->references().templates());
     d.pickTemplate();
     QCOMPARE(d.messageText(),
              QStringLiteral("Расписание на Среду 15.09.2010\r1.Хим\rПриходите в школу"));
@@ -246,11 +249,12 @@ void MessageWindowsTest::countersFollowTheText()
     MessageDialog& d = dialog();
     d.prepare(MessageDialog::Mode::Register, opening());
     QCOMPARE(d.charactersText(), QStringLiteral("  Символов 0"));
-    QCOMPARE(d.smsText(), QStringLiteral("  СМС 1"));
-    d.textEdit()->setPlainText(QString(69, u'ж'));
-    QCOMPARE(d.smsText(), QStringLiteral("  СМС 1"));
+    QCOMPARE(d.smsText(), QStringLiteral("  СМС 0"));
+    // A line break is one character, as in the composed report.
     d.textEdit()->setPlainText(QString(68, u'ж') + "\nж");
-    QCOMPARE(d.charactersText(), QStringLiteral("  Символов 71"));
+    QCOMPARE(d.charactersText(), QStringLiteral("  Символов 70"));
+    QCOMPARE(d.smsText(), QStringLiteral("  СМС 1"));
+    d.textEdit()->setPlainText(QString(69, u'ж') + "\nж");
     QCOMPARE(d.smsText(), QStringLiteral("  СМС 2"));
 }
 
@@ -280,7 +284,7 @@ void MessageWindowsTest::viewDeletesChangesAndFlags()
     w.append({m_keys[0], QDate(2010, 9, 14), "Экскурсия"});
     w.append({m_keys[1], QDate(2010, 10, 1), quoted});
     w.append({m_keys[0], QDate(2010, 9, 12), "Прошлая неделя"});
-    ui::MessageView& v = main->messages().view();
+    ui::MessageView& v = shared->messages().view();
     v.start(opening().pupil, QDate(2010, 9, 15));
     QCOMPARE(v.statusText(), QStringLiteral(" Кол-во: 2"));
 
@@ -320,7 +324,7 @@ void MessageWindowsTest::viewDeletesChangesAndFlags()
 
 void MessageWindowsTest::shortMessageLimit()
 {
-    ui::ShortMessageDialog& d = main->messages().shortMessage();
+    ui::ShortMessageDialog& d = shared->messages().shortMessage();
     QCOMPARE(d.remainingText(), QStringLiteral("  Осталось 70"));
     d.textEdit()->setPlainText(QString(70, u'я'));
     QCOMPARE(d.remainingText(), QStringLiteral("  Осталось 0"));
@@ -337,7 +341,7 @@ void MessageWindowsTest::outgoingEditor()
     db::RowWriter w(*f->db, "Otch", {"fam", "tel", "mess", "pass", "Col", "tr"});
     w.append({"Иванов", "79000000000", "Школа\rИванов Петр", "Школа\rИванов Петр", "1", false});
     const qint64 key = w.lastKey();
-    ui::OutgoingEditor& e = main->messages().outgoingEditor();
+    ui::OutgoingEditor& e = shared->messages().outgoingEditor();
     int total = 10;
     // OK without a change leaves the row and the counter.
     pressOkWhenShown(&e);
@@ -349,7 +353,7 @@ void MessageWindowsTest::outgoingEditor()
     pressOkWhenShown(&e, [&e, &longText] { e.textEdit()->setPlainText(longText); });
     QVERIFY(e.editRow(key, &total));
     QCOMPARE(total, 10 - 1 + 5);
-    QCOMPARE(main->panelText(0), QStringLiteral(" Всего СМС 14"));
+    QCOMPARE(panels.panelText(0), QStringLiteral(" Всего СМС 14"));
     QSqlQuery q = f->db->run("SELECT mess, pass, Col FROM Otch WHERE Schet = ?", {key});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), longText);
@@ -359,8 +363,8 @@ void MessageWindowsTest::outgoingEditor()
 
 void MessageWindowsTest::registerOpensTheDialog()
 {
-    main->openRegister();
-    auto* reg = qobject_cast<ui::RegisterWindow*>(main->findJournal("Form4")->widget());
+    ui::RegisterWindow window(*f->ctx, panels, *shared, *shared);
+    ui::RegisterWindow* reg = &window;
     reg->onActivated();
     MessageDialog& d = dialog();
     QTimer::singleShot(0, &d, [&d] {
@@ -377,7 +381,7 @@ void MessageWindowsTest::registerOpensTheDialog()
     QVERIFY(reg->action("Новое сообщение/Расписание")->isEnabled());
     QVERIFY(!reg->action("Просмотр сообщений")->isEnabled());
     reg->viewMessages();
-    QVERIFY(!main->messages().view().isVisible());
+    QVERIFY(!shared->messages().view().isVisible());
 }
 
 QTEST_MAIN(MessageWindowsTest)

@@ -1,11 +1,14 @@
 #include "core/db/row_writer.h"
 #include "core/settings/window_memory.h"
+#include "support/fake_shell.h"
 #include "support/ui_fixture.h"
 #include "ui/main/main_window.h"
+#include "ui/main/shared_dialogs.h"
 #include "ui/main/startup.h"
 #include "ui/pupils/pupil_editor.h"
 #include "ui/pupils/register_window.h"
 #include "ui/pupils/transfer_dialog.h"
+#include "ui/shell/record_dialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 
@@ -29,6 +33,51 @@ template <typename Dialog, typename Answer> void whenShown(Dialog* dialog, Answe
         answer(dialog);
     });
 }
+
+// Records what the register asks of the shared dialogs; the pupil editor "stores" every time.
+class FakeRecordDialogs : public ui::RecordDialogs
+{
+public:
+    QStringList calls;
+    QList<qint64> selected; // of the last message or homework opening
+    QList<qint64> listed;   // of the last homework opening
+
+    bool addPupil(const QString& school, const QString& klass) override
+    {
+        calls << "addPupil " + school + ' ' + klass;
+        return true;
+    }
+    bool editPupil(qint64 key) override { return record("editPupil", key); }
+    void transferPupil(qint64 key) override { record("transferPupil", key); }
+    void addGrade(const records::RecordSource& p) override { record("addGrade", p.pupilKey); }
+    void addMessage(const ui::MessageDialog::Opening& o) override
+    {
+        record("addMessage", o.pupil.pupilKey);
+        selected = o.selected;
+    }
+    void addHomework(const ui::HomeworkTarget& t) override
+    {
+        record("addHomework", t.pupil.pupilKey);
+        selected = t.selected;
+        listed = t.listed();
+    }
+    void showGrades(const records::RecordSource& p) override { record("showGrades", p.pupilKey); }
+    void showMessages(const records::RecordSource& p) override
+    {
+        record("showMessages", p.pupilKey);
+    }
+    void showHomework(const records::RecordSource& p) override
+    {
+        record("showHomework", p.pupilKey);
+    }
+
+private:
+    bool record(const char* call, qint64 key)
+    {
+        calls << QStringLiteral("%1 %2").arg(QLatin1String(call)).arg(key);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -56,6 +105,7 @@ private slots:
     void quotedNamesWork();
     void rightsGovernButtonsAndDoubleClick();
     void printsTheFilteredList();
+    void buttonsReachTheSharedDialogs();
 
 private:
     qint64 add(const QString& scho, const QString& klass, const QString& fam,
@@ -104,7 +154,7 @@ qint64 RegisterWindowTest::add(const QString& scho, const QString& klass, const 
 
 ui::RegisterWindow* RegisterWindowTest::openRegister()
 {
-    main->openRegister();
+    main->action("registerJournal")->trigger();
     QMdiSubWindow* sub = main->findJournal("Form4");
     auto* w = sub ? qobject_cast<ui::RegisterWindow*>(sub->widget()) : nullptr;
     if (w)
@@ -125,8 +175,8 @@ QStringList RegisterWindowTest::listed(ui::RegisterWindow* w)
 
 void RegisterWindowTest::oneRegisterWindow()
 {
-    main->openRegister();
-    main->openRegister();
+    main->action("registerJournal")->trigger();
+    main->action("registerJournal")->trigger();
     QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
     QVERIFY(main->findJournal("Form4")->isMaximized());
     QCOMPARE(main->findJournal("Form4")->widget()->windowTitle(), QStringLiteral(" Ученики"));
@@ -235,7 +285,7 @@ void RegisterWindowTest::transferMovesRecords()
     const qint64 key = add("Школа 1", "5А", "Петров");
     f->db->run("INSERT INTO Mess (Ssil, Klass, Mess) VALUES (?, '5А', 'x')", {key});
     ui::RegisterWindow* w = openRegister();
-    whenShown(main->transferDialog(), [](ui::TransferDialog* d) {
+    whenShown(&main->dialogs().transferDialog(), [](ui::TransferDialog* d) {
         QCOMPARE(d->classBox()->currentIndex(), 0);
         d->classBox()->setCurrentIndex(d->classBox()->findText("6В"));
         d->accept();
@@ -270,10 +320,10 @@ void RegisterWindowTest::newPupilNeedsClassAndSchool()
     w->classBox()->setCurrentIndex(2);
     w->newPupil();
     QCOMPARE(f->asker.messages.last(), QStringLiteral("Пожалуйста, выберите класс и школу"));
-    QVERIFY(!main->pupilEditor()->isVisible());
+    QVERIFY(!main->dialogs().pupilEditor().isVisible());
 
     w->schoolBox()->setCurrentIndex(2);
-    whenShown(main->pupilEditor(), [](ui::PupilEditor* e) {
+    whenShown(&main->dialogs().pupilEditor(), [](ui::PupilEditor* e) {
         // An empty list: school and class come from the register's selectors.
         QCOMPARE(e->schoolBox()->currentText(), QStringLiteral("Школа 2"));
         QCOMPARE(e->classBox()->currentText(), QStringLiteral("5А"));
@@ -288,7 +338,7 @@ void RegisterWindowTest::newPupilNeedsClassAndSchool()
 
 void RegisterWindowTest::editorNewPupilDefaults()
 {
-    ui::PupilEditor* e = main->pupilEditor();
+    ui::PupilEditor* e = &main->dialogs().pupilEditor();
     e->startNew("Школа 1", "Нет такого");
     QCOMPARE(e->windowTitle(), QStringLiteral(" Ввод нового ученика"));
     QCOMPARE(e->carrierBox()->currentText(), QStringLiteral("Модем"));
@@ -320,7 +370,7 @@ void RegisterWindowTest::editorKeepsOtherCarrierAndClearsEmail()
         add("Школа 1", "5А", "Почтов", QDate(2099, 1, 1), "7", "Модем", "p@mail.example");
     const qint64 other = add("Школа 1", "5А", "Связев", QDate(2099, 1, 1), "7", "Связь");
     const qint64 gone = add("Школа 1", "5А", "Удалёнов", QDate(2099, 1, 1), "7", "Исчезнувший");
-    ui::PupilEditor* e = main->pupilEditor();
+    ui::PupilEditor* e = &main->dialogs().pupilEditor();
     QVERIFY(e->startEdit(withMail));
     QCOMPARE(e->windowTitle(), QStringLiteral("Редактирование"));
     QCOMPARE(e->field("Email:")->text(), QStringLiteral("p@mail.example"));
@@ -342,7 +392,7 @@ void RegisterWindowTest::quotedNamesWork()
     w->classBox()->setCurrentIndex(2);
     w->schoolBox()->setCurrentIndex(1);
     const QString name = QStringLiteral("О\"Нил-Д'Арк");
-    whenShown(main->pupilEditor(), [name](ui::PupilEditor* e) {
+    whenShown(&main->dialogs().pupilEditor(), [name](ui::PupilEditor* e) {
         e->field("Фамилия:")->setText(name);
         e->field("Имя:")->setText("Жанна");
         e->accept();
@@ -350,7 +400,7 @@ void RegisterWindowTest::quotedNamesWork()
     w->newPupil();
     w->search(SearchField::Surname, "\"нил-д'");
     QCOMPARE(listed(w), QStringList{name});
-    whenShown(main->pupilEditor(), [](ui::PupilEditor* e) {
+    whenShown(&main->dialogs().pupilEditor(), [](ui::PupilEditor* e) {
         e->field("Имя:")->setText("Жан \"Второй\"");
         e->accept();
     });
@@ -377,7 +427,7 @@ void RegisterWindowTest::rightsGovernButtonsAndDoubleClick()
     QVERIFY(!w->action("Новая оценка")->isEnabled());
     // Double click obeys the edit button's right: no editor opens.
     emit w->grid()->doubleClicked(w->grid()->model()->index(0, 3));
-    QVERIFY(!main->pupilEditor()->isVisible());
+    QVERIFY(!main->dialogs().pupilEditor().isVisible());
 }
 
 void RegisterWindowTest::printsTheFilteredList()
@@ -393,6 +443,47 @@ void RegisterWindowTest::printsTheFilteredList()
     QCOMPARE(lines[0].phone, QStringLiteral("79001"));
     QCOMPARE(lines[0].carrier, QStringLiteral("Связь"));
     QVERIFY(w->action("Распечатать список учеников")->isEnabled());
+}
+
+// Without a main window: the buttons hand the current pupil, the selection and the list to the
+// shared dialogs, and adding or deleting a pupil tells that the count may have changed.
+void RegisterWindowTest::buttonsReachTheSharedDialogs()
+{
+    const qint64 first = add("Школа 1", "5А", "Алов");
+    const qint64 second = add("Школа 1", "5А", "Бобров");
+    test::FakeStatusPanels panels;
+    FakeRecordDialogs dialogs;
+    test::FakeSettingsWindows settingsWindows;
+    ui::RegisterWindow w(*f->ctx, panels, dialogs, settingsWindows);
+    QSignalSpy countChanged(&w, &ui::RegisterWindow::pupilCountChanged);
+    w.onActivated();
+    QCOMPARE(panels.panelText(0), QStringLiteral("Всего: 2"));
+    w.grid()->selectionModel()->select(w.grid()->model()->index(1, 1),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(panels.panelText(3), QStringLiteral(" Выбрано 1 (Ctrl + лев.кн.мыши)"));
+
+    for (const char* hint : {"Новая оценка", "Новое сообщение/Расписание", "Новое домашнее задание",
+                             "Просмотр оценок", "Просмотр сообщений", "Просмотр домашнего задания",
+                             "Перевод в другой класс", "Редактирование", "Параметры"})
+        w.action(QString::fromUtf8(hint))->trigger();
+    const QString key = QString::number(first);
+    QCOMPARE(dialogs.calls,
+             QStringList({"addGrade " + key, "addMessage " + key, "addHomework " + key,
+                          "showGrades " + key, "showMessages " + key, "showHomework " + key,
+                          "transferPupil " + key, "editPupil " + key}));
+    QCOMPARE(dialogs.selected, QList<qint64>{second});
+    QCOMPARE(dialogs.listed, QList<qint64>({first, second}));
+    QCOMPARE(settingsWindows.parametersOpened, 1);
+    QCOMPARE(countChanged.count(), 0);
+
+    w.classBox()->setCurrentIndex(w.classBox()->findText("5А"));
+    w.schoolBox()->setCurrentIndex(w.schoolBox()->findText("Школа 1"));
+    w.newPupil();
+    QCOMPARE(dialogs.calls.last(), QStringLiteral("addPupil Школа 1 5А"));
+    QCOMPARE(countChanged.count(), 1);
+    f->asker.confirmAnswers << true;
+    w.deleteCurrentPupil();
+    QCOMPARE(countChanged.count(), 2);
 }
 
 QTEST_MAIN(RegisterWindowTest)

@@ -341,7 +341,7 @@ void TimetableWindowTest::rightsGovernButtonsAndKeys()
     QVERIFY(w->action("Изменение расписания")->isEnabled());
     QVERIFY(!w->action("Распечатать расписание - в следующей версии")->isEnabled());
     QVERIFY(w->action("Добавить учителя")->isEnabled());
-    // Not part of the program yet, whatever the rights.
+    // No workbook output in this window yet, whatever the rights.
     for (const char* later : {"Экспорт в Excel", "Бланк для учителя", "Бланк для всех учителей"})
         QVERIFY(!w->action(later)->isEnabled());
 

@@ -20,6 +20,7 @@ class SecurityWindowsTest : public QObject
 private slots:
     void switchIsReadAndStoredOnOk();
     void newAndDeleteUsers();
+    void emptyLoginIsRefused();
     void accessDialog();
     void administratorHasFullAccess();
     void passwordChange_data();
@@ -88,6 +89,19 @@ void SecurityWindowsTest::newAndDeleteUsers()
     w.deleteUser();
     QCOMPARE(w.list()->rowCount(), 1);
     QVERIFY(!security::UserStore(*f.db).find("Учитель"));
+}
+
+void SecurityWindowsTest::emptyLoginIsRefused()
+{
+    test::UiFixture f;
+    f.open();
+    ui::SecurityWindow w(*f.ctx);
+    w.show();
+    f.asker.textAnswers << QString();
+    w.addUser();
+    QCOMPARE(f.asker.messages, QStringList{"Имя пользователя не может быть пустым."});
+    QCOMPARE(w.list()->rowCount(), 0);
+    QVERIFY(!security::UserStore(*f.db).hasUsers());
 }
 
 void SecurityWindowsTest::accessDialog()

@@ -2,6 +2,7 @@
 #include "core/sms/message_format.h"
 #include "core/sms/school_records.h"
 #include "io/workbook/outbox_sheet.h"
+#include "support/fake_shell.h"
 #include "support/ui_fixture.h"
 #include "ui/main/main_window.h"
 #include "ui/main/startup.h"
@@ -64,6 +65,7 @@ private slots:
     void deleteAsksThenRemovesTheRow();
     void excelSheetHoldsTheList();
     void closeEmptiesThePanels();
+    void formatButtonOpensTheFormatWindow();
     void mainWindowOpensOneJournal();
 
 private:
@@ -71,7 +73,9 @@ private:
     void composeExampleWeek(ui::SendJournalWindow* w);
 
     std::unique_ptr<test::UiFixture> f;
-    std::unique_ptr<ui::MainWindow> main;
+    std::unique_ptr<ui::ReferenceWindows> refs;
+    test::FakeStatusPanels panels;
+    test::FakeSettingsWindows settingsWindows;
     FakeChannels channels;
     QPointer<ui::SendJournalWindow> journal; // deletes itself when closed
 };
@@ -92,21 +96,23 @@ void SendJournalTest::init()
         f->db->run(QStringLiteral("INSERT INTO Klass (Klass) VALUES (?)"), {QString::fromUtf8(k)});
     for (const char* s : {"Школа №5", "Гимназия"})
         f->db->run(QStringLiteral("INSERT INTO Scho (Scho) VALUES (?)"), {QString::fromUtf8(s)});
-    main = std::make_unique<ui::MainWindow>(*f->ctx);
+    refs = std::make_unique<ui::ReferenceWindows>(*f->ctx, nullptr);
+    panels = test::FakeStatusPanels();
+    settingsWindows = test::FakeSettingsWindows();
     channels = FakeChannels();
 }
 
 void SendJournalTest::cleanup()
 {
     delete journal;
-    main.reset();
+    refs.reset();
     f.reset();
 }
 
 ui::SendJournalWindow* SendJournalTest::open()
 {
-    journal = new ui::SendJournalWindow(*f->ctx, *main, channels,
-                                        main->references().sendingPupilPicker());
+    journal = new ui::SendJournalWindow(*f->ctx, panels, channels, settingsWindows,
+                                        refs->sendingPupilPicker());
     journal->onActivated();
     return journal;
 }
@@ -172,7 +178,7 @@ void SendJournalTest::composeShowsTheListAndCounts()
     composeExampleWeek(w);
 
     QCOMPARE(w->counter()->text(), "Всего: 2");
-    QCOMPARE(main->panelText(0), " Всего СМС 4");
+    QCOMPARE(panels.panelText(0), " Всего СМС 4");
     QAbstractItemModel* m = w->grid()->model();
     QCOMPARE(m->rowCount(), 2);
     QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), "Сообщение");
@@ -274,18 +280,25 @@ void SendJournalTest::closeEmptiesThePanels()
     w->grid()->selectAll();
     QMetaObject::invokeMethod(w->grid(), "clicked",
                               Q_ARG(QModelIndex, w->grid()->model()->index(0, 0)));
-    QCOMPARE(main->panelText(3), " Выбрано 2 (Ctrl + лев.кн.мыши)");
+    QCOMPARE(panels.panelText(3), " Выбрано 2 (Ctrl + лев.кн.мыши)");
     w->close();
-    QCOMPARE(main->panelText(0), QString());
-    QCOMPARE(main->panelText(3), QString());
+    QCOMPARE(panels.panelText(0), QString());
+    QCOMPARE(panels.panelText(3), QString());
+}
+
+void SendJournalTest::formatButtonOpensTheFormatWindow()
+{
+    open()->action("Формат сообщения")->trigger();
+    QCOMPARE(settingsWindows.formatOpened, 1);
 }
 
 void SendJournalTest::mainWindowOpensOneJournal()
 {
-    main->action("sendJournal")->trigger();
-    main->action("sendJournal")->trigger();
-    QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
-    QMdiSubWindow* sub = main->findJournal("Form44");
+    ui::MainWindow main(*f->ctx);
+    main.action("sendJournal")->trigger();
+    main.action("sendJournal")->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = main.findJournal("Form44");
     QVERIFY(sub && qobject_cast<ui::SendJournalWindow*>(sub->widget()));
     QVERIFY(sub->isMaximized());
     QCOMPARE(sub->widget()->windowTitle(), "Журнал отправки");
