@@ -123,8 +123,8 @@ static void BM_ComposeDistrictWeek(benchmark::State& state)
         const double seconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
         composeSeconds += seconds;
-        if (!result.ok) {
-            state.SkipWithError(qPrintable(result.error));
+        if (!result.done()) {
+            state.SkipWithError(qPrintable(result.message));
             return;
         }
         peak = std::max(peak, kilobytes("VmHWM:"));

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
+#include "core/db/work.h"
 
 #include <QDate>
 #include <QStringList>
@@ -284,11 +285,8 @@ bool generate(db::Database& db, const SchoolSize& size, quint64 seed, Counts* co
               QString* error)
 {
     db::Transaction tx(db);
-    if (!tx.isOpen()) {
-        if (error)
-            *error = tx.error();
-        return false;
-    }
+    if (!tx.isOpen())
+        return fail(error, tx.error());
     Generator g(db, size, seed);
     return g.run(counts, error) && tx.commit(error);
 }

@@ -68,9 +68,11 @@ int authorise(Context& ctx, const Command& command, const QString& password)
         typed = qEnvironmentVariableIsSet("TAVREL_PASSWORD")
                     ? qEnvironmentVariable("TAVREL_PASSWORD")
                     : askPassword(ctx.err);
-    const auto login = users.logIn(*ctx.user(), typed);
+    QString why;
+    const auto login = users.logIn(*ctx.user(), typed, &why);
     if (!login)
-        return ctx.fail(QStringLiteral("Неверное имя пользователя или пароль."));
+        return ctx.fail(why.isEmpty() ? QStringLiteral("Неверное имя пользователя или пароль.")
+                                      : why);
     ctx.setSignedInUser(*login);
 
     const auto restrictions = security::restrictionsFor(users, *login);

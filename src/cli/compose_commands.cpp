@@ -115,10 +115,10 @@ int runCompose(Context& ctx, const QMap<QString, QString>& args)
         return Failed;
     const sms::CompositionResult result =
         sms::composeReports(*store, settings::Settings(ctx.dataFolder()), *request);
-    if (!result.ok)
+    if (!result.done())
         return ctx.fail(QStringLiteral("Сообщения не сформированы, прежний список отправки "
                                        "сохранён. %1")
-                            .arg(result.error));
+                            .arg(result.message));
     const std::optional<QList<sms::OutgoingRow>> rows = readOutbox(ctx, *store);
     if (!rows)
         return Failed;

@@ -176,7 +176,7 @@ int runSend(Context& ctx, const QMap<QString, QString>& args)
         ctx.out << rowLine(index + 1, row, verdict(result)) << Qt::endl;
     };
     const sms::DeliveryResult result = sms::deliver(*store, settings, request, channels, hooks);
-    if (result.end == sms::DeliveryEnd::Broken)
+    if (result.outcome == sms::DeliveryResult::Failed)
         return ctx.fail(sms::deliveryEndText(result));
     ctx.out << sms::deliveryEndText(result) << Qt::endl;
     return Done;

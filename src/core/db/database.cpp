@@ -29,12 +29,6 @@ QString engineMessage(const QSqlError& e)
     return text.isEmpty() ? QStringLiteral("неизвестная ошибка") : text;
 }
 
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
-
 } // namespace
 
 Database::Database(QString connectionName, std::unique_ptr<Dialect> dialect, QString location)
@@ -72,8 +66,8 @@ std::unique_ptr<Database> Database::finishOpen(std::unique_ptr<Database> db, QSt
             db->m_dialect->prepare(c, &why);
     } // the handle must be gone before a failed store removes its connection
     if (!why.isEmpty()) {
-        setError(error,
-                 QStringLiteral("Не удалось открыть базу данных %1: %2").arg(db->m_location, why));
+        fail(error,
+             QStringLiteral("Не удалось открыть базу данных %1: %2").arg(db->m_location, why));
         return nullptr;
     }
     upgradeSchema(*db);
@@ -84,21 +78,20 @@ std::unique_ptr<Database> Database::openFile(const QString& path, QString* error
 {
     const QFileInfo info(path);
     if (!makePrivateFolder(info.absolutePath())) {
-        setError(error,
-                 QStringLiteral("Не удалось создать папку данных %1").arg(info.absolutePath()));
+        fail(error, QStringLiteral("Не удалось создать папку данных %1").arg(info.absolutePath()));
         return nullptr;
     }
     if (info.exists() && info.isDir()) {
-        setError(error, QStringLiteral("Не удалось открыть базу данных %1: это папка, а не файл")
-                            .arg(info.absoluteFilePath()));
+        fail(error, QStringLiteral("Не удалось открыть базу данных %1: это папка, а не файл")
+                        .arg(info.absoluteFilePath()));
         return nullptr;
     }
     // A new file is made for its owner alone before the engine writes to it; the engine gives
     // its journal files the rights of the database file.
     QString why;
     if (!makePrivateFile(info.absoluteFilePath(), &why)) {
-        setError(error, QStringLiteral("Не удалось создать базу данных %1: %2")
-                            .arg(info.absoluteFilePath(), why));
+        fail(error, QStringLiteral("Не удалось создать базу данных %1: %2")
+                        .arg(info.absoluteFilePath(), why));
         return nullptr;
     }
     const QString name = nextConnectionName();
@@ -114,22 +107,22 @@ std::unique_ptr<Database> Database::openUrl(const QString& url, QString* error)
     const QUrl u(url, QUrl::StrictMode);
     const QString scheme = u.scheme().toLower();
     if (!u.isValid() || (scheme != u"postgresql" && scheme != u"postgres")) {
-        setError(error, QStringLiteral("Неверный адрес базы данных: %1. Ожидается "
-                                       "postgresql://пользователь@сервер:порт/база")
-                            .arg(u.toString(QUrl::RemovePassword)));
+        fail(error, QStringLiteral("Неверный адрес базы данных: %1. Ожидается "
+                                   "postgresql://пользователь@сервер:порт/база")
+                        .arg(u.toString(QUrl::RemovePassword)));
         return nullptr;
     }
     const QString dbName = u.path().mid(1);
     if (dbName.isEmpty() || u.host().isEmpty()) {
-        setError(error, QStringLiteral("В адресе базы данных не указан сервер или имя базы: %1")
-                            .arg(u.toString(QUrl::RemovePassword)));
+        fail(error, QStringLiteral("В адресе базы данных не указан сервер или имя базы: %1")
+                        .arg(u.toString(QUrl::RemovePassword)));
         return nullptr;
     }
     const QString name = nextConnectionName();
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     if (!c.isValid()) {
         QSqlDatabase::removeDatabase(name);
-        setError(error, QStringLiteral("Драйвер PostgreSQL не установлен."));
+        fail(error, QStringLiteral("Драйвер PostgreSQL не установлен."));
         return nullptr;
     }
     c.setHostName(u.host());
@@ -170,7 +163,7 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& values, QString*
         ok = q.exec();
     }
     if (!ok)
-        setError(error, engineMessage(q.lastError()));
+        fail(error, engineMessage(q.lastError()));
     return q;
 }
 
@@ -207,7 +200,7 @@ bool Database::beginTransaction(QString* error)
     QSqlDatabase c = connection();
     if (c.transaction())
         return true;
-    setError(error, engineMessage(c.lastError()));
+    fail(error, engineMessage(c.lastError()));
     return false;
 }
 
@@ -216,7 +209,7 @@ bool Database::commit(QString* error)
     QSqlDatabase c = connection();
     if (c.commit())
         return true;
-    setError(error, engineMessage(c.lastError()));
+    fail(error, engineMessage(c.lastError()));
     c.rollback();
     return false;
 }

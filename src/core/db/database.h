@@ -2,6 +2,7 @@
 // The one connection to the store, with its dialect. Every statement binds its values.
 
 #include "dialect.h"
+#include "work.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -53,49 +54,25 @@ public:
     // Column names of a table as the engine spells them; empty for a missing table.
     QStringList columnNames(const QString& table) const;
 
-    bool beginTransaction(QString* error = nullptr);
-    bool commit(QString* error = nullptr);
-    void rollback();
-
     // Closes the connection; the object can no longer be used. A restore replaces the file then.
     void close();
 
 private:
+    friend class Transaction;
+
     Database(QString connectionName, std::unique_ptr<Dialect> dialect, QString location);
     static std::unique_ptr<Database> finishOpen(std::unique_ptr<Database> db, QString* error);
 
     QString m_connectionName;
     std::unique_ptr<Dialect> m_dialect;
     QString m_location;
-};
 
-// All-or-nothing work: rolls back unless commit() succeeded.
-class Transaction
-{
-public:
-    explicit Transaction(Database& db) : m_db(db) { m_open = m_db.beginTransaction(&m_error); }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-
-    bool isOpen() const { return m_open; }
-    const QString& error() const { return m_error; }
-    bool commit(QString* error = nullptr)
-    {
-        if (!m_open)
-            return false;
-        m_open = false;
-        return m_db.commit(error);
-    }
-
-private:
-    Database& m_db;
-    bool m_open = false;
-    QString m_error;
+    // The engine's transaction, begun and ended by the outermost Transaction only.
+    bool beginTransaction(QString* error);
+    bool commit(QString* error);
+    void rollback();
+    int m_unitDepth = 0;       // Transactions open now, outermost first
+    bool m_unitFailed = false; // an inner one ended without committing
 };
 
 } // namespace tavrel::db

@@ -1,5 +1,7 @@
 #include "first_row.h"
 
+#include "work.h"
+
 namespace tavrel::db {
 
 QSqlQuery firstRow(const Database& db, const QString& table, const QStringList& columns,
@@ -15,11 +17,8 @@ bool writeFirstRow(Database& db, const QString& table, const QStringList& column
 {
     QString why;
     const auto key = db.scalar(QStringLiteral("SELECT MIN(Schet) FROM %1").arg(table), {}, &why);
-    if (!why.isEmpty()) {
-        if (error)
-            *error = why;
-        return false;
-    }
+    if (!why.isEmpty())
+        return fail(error, why);
     QString sql;
     if (key && !key->isNull()) {
         sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE Schet = ?")

@@ -2,6 +2,7 @@
 // Unquoted names fold to lower case there, so every identifier is kept in lower case.
 
 #include "dialect.h"
+#include "work.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -74,9 +75,7 @@ public:
         // Notices ("already exists, skipping") are not for the user's terminal.
         if (!q.exec(QStringLiteral("SET client_encoding TO 'UTF8'")) ||
             !q.exec(QStringLiteral("SET client_min_messages TO warning"))) {
-            if (error)
-                *error = q.lastError().text();
-            return false;
+            return fail(error, q.lastError().text());
         }
         // ICU's Russian collation when the server has it, else case-folded code point order.
         if (q.exec(QStringLiteral("SELECT collname FROM pg_collation WHERE collname IN "

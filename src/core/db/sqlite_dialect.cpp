@@ -3,6 +3,7 @@
 
 #include "dialect.h"
 #include "sqlite_text_functions.h"
+#include "work.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -70,19 +71,14 @@ public:
         sqlite3* db = nullptr;
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             db = *static_cast<sqlite3* const*>(handle.data());
-        if (!db || !registerTextFunctions(db)) {
-            if (error)
-                *error = QStringLiteral("Не удалось подготовить базу данных SQLite.");
-            return false;
-        }
+        if (!db || !registerTextFunctions(db))
+            return fail(error, QStringLiteral("Не удалось подготовить базу данных SQLite."));
         QSqlQuery q(connection);
         for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
-            if (!q.exec(QLatin1String(pragma))) {
-                if (error)
-                    *error = QStringLiteral("Не удалось открыть базу данных: %1")
-                                 .arg(q.lastError().text());
-                return false;
-            }
+            if (!q.exec(QLatin1String(pragma)))
+                return fail(
+                    error,
+                    QStringLiteral("Не удалось открыть базу данных: %1").arg(q.lastError().text()));
         }
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
@@ -20,12 +21,6 @@ std::optional<QString> refusal(const GradeRow& grade)
     return db::tooLongFor(table, QStringLiteral("Prim"), QStringLiteral("Примечание"), grade.note);
 }
 
-// An empty note or grade is stored as null, as rows written by earlier versions have it.
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 } // namespace
 
 std::optional<QString> gradeTooLong(const QString& ocenka)
@@ -41,8 +36,7 @@ std::optional<QString> gradeTooLong(const QString& ocenka)
 std::optional<qint64> addGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
     if (const std::optional<QString> tooLong = refusal(grade)) {
-        if (error)
-            *error = *tooLong;
+        fail(error, *tooLong);
         return std::nullopt;
     }
     const QString sql =
@@ -52,7 +46,7 @@ std::optional<qint64> addGrade(db::Database& db, const GradeRow& grade, QString*
     QSqlQuery q = db.run(sql,
                          {grade.pupilKey, db.date(grade.date), grade.subject,
                           grade.grade.isNull() ? QStringLiteral("") : grade.grade,
-                          textOrNull(grade.note), grade.klass, grade.school},
+                          db::textOrNull(grade.note), grade.klass, grade.school},
                          error);
     if (!q.isActive())
         return std::nullopt;
@@ -81,15 +75,13 @@ std::optional<QList<GradeRow>> loadGrades(const db::Database& db, qint64 ssil, c
 
 bool updateGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
-    if (const std::optional<QString> tooLong = refusal(grade)) {
-        if (error)
-            *error = *tooLong;
-        return false;
-    }
+    if (const std::optional<QString> tooLong = refusal(grade))
+        return fail(error, *tooLong);
     return db
         .run(QStringLiteral("UPDATE Base SET Data = ?, Predmet = ?, Ocenka = ?, Prim = ? "
                             "WHERE Schet = ?"),
-             {db.date(grade.date), grade.subject, grade.grade, textOrNull(grade.note), grade.key},
+             {db.date(grade.date), grade.subject, grade.grade, db::textOrNull(grade.note),
+              grade.key},
              error)
         .isActive();
 }

@@ -1,23 +1,12 @@
 #include "homework.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
 namespace tavrel::homework {
 namespace {
-
-void setError(QString* target, const QString& text)
-{
-    if (target)
-        *target = text;
-}
-
-// An empty task is stored as an empty text, not as a missing value.
-QVariant textValue(const QString& text)
-{
-    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
-}
 
 // The pupil's school and class come from the pupil's own record, so a row never names a class
 // the pupil is not in.
@@ -27,18 +16,8 @@ bool addRow(const db::Database& db, qint64 pupil, const QDate& date, const QStri
     return db
         .run(QStringLiteral("INSERT INTO DZ (Ssil, Scho, Klass, Data, DZ, PrKn) "
                             "SELECT Schet, Scho, Klass, ?, ?, ? FROM Ucheniki WHERE Schet = ?"),
-             {db.date(date), textValue(task), textValue(shortName), pupil}, error)
+             {db.date(date), db::textValue(task), db::textValue(shortName), pupil}, error)
         .isActive();
-}
-
-template <typename Work> bool inTransaction(db::Database& db, QString* error, Work work)
-{
-    db::Transaction tx(db);
-    if (!tx.isOpen()) {
-        setError(error, tx.error());
-        return false;
-    }
-    return work() && tx.commit(error);
 }
 
 } // namespace
@@ -61,9 +40,9 @@ std::optional<QString> shortNameOf(const db::Database& db, const QString& subjec
             .arg(db.dialect().equalsIgnoringCase(QStringLiteral("Predmet"), QStringLiteral("?"))),
         {subject}, &failure);
     if (!shortName) {
-        setError(error, failure.isEmpty()
-                            ? QStringLiteral("Предмета «%1» нет в списке предметов.").arg(subject)
-                            : failure);
+        fail(error, failure.isEmpty()
+                        ? QStringLiteral("Предмета «%1» нет в списке предметов.").arg(subject)
+                        : failure);
         return std::nullopt;
     }
     return shortName->toString();
@@ -72,7 +51,7 @@ std::optional<QString> shortNameOf(const db::Database& db, const QString& subjec
 bool storeWithoutTimetable(db::Database& db, const QList<qint64>& pupils, const QDate& date,
                            const QString& task, const QString& shortName, QString* error)
 {
-    return inTransaction(db, error, [&] {
+    return db::inTransaction(db, error, [&] {
         for (const qint64 pupil : pupils)
             if (!addRow(db, pupil, date, task, shortName, error))
                 return false;
@@ -83,7 +62,7 @@ bool storeWithoutTimetable(db::Database& db, const QList<qint64>& pupils, const 
 bool storeByTimetable(db::Database& db, const QList<qint64>& pupils, const QDate& date,
                       const QList<schedule::Lesson>& lessons, QString* error)
 {
-    return inTransaction(db, error, [&] {
+    return db::inTransaction(db, error, [&] {
         for (const qint64 pupil : pupils) {
             if (!db.run(QStringLiteral("DELETE FROM DZ WHERE Ssil = ? AND Data = ?"),
                         {pupil, db.date(date)}, error)
@@ -118,7 +97,7 @@ bool removeEverywhere(db::Database& db, const QString& task, const QDate& date, 
     return db
         .run(QStringLiteral("DELETE FROM DZ WHERE %1 AND Data = ?")
                  .arg(db.dialect().equalsIgnoringCase(QStringLiteral("DZ"), QStringLiteral("?"))),
-             {textValue(task), db.date(date)}, error)
+             {db::textValue(task), db.date(date)}, error)
         .isActive();
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +27,6 @@
 namespace tavrel::maintenance {
 namespace {
 
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
-
 QString zipMessage(zip_error_t* e)
 {
     return QString::fromLocal8Bit(zip_error_strerror(e));
@@ -50,7 +45,7 @@ ZipHandle openZip(const QString& path, int flags, QString* error)
     if (!z) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
-        setError(error, zipMessage(&e));
+        fail(error, zipMessage(&e));
         zip_error_fini(&e);
     }
     return ZipHandle(z);
@@ -91,7 +86,7 @@ bool copyTable(db::Database& from, db::Database& to, const db::TableDef& table, 
     rows.setForwardOnly(true);
     db::RowWriter writer(to, name, columns);
     if (!writer.isReady()) {
-        setError(error, writer.error());
+        fail(error, writer.error());
         return false;
     }
     while (rows.next()) {
@@ -106,7 +101,7 @@ bool copyTable(db::Database& from, db::Database& to, const db::TableDef& table, 
                 values << v;
         }
         if (!writer.append(values)) {
-            setError(error, writer.error());
+            fail(error, writer.error());
             return false;
         }
     }
@@ -164,7 +159,7 @@ bool verifyDatabase(const QString& path, QString* error)
     }
     QSqlDatabase::removeDatabase(name);
     if (!why.isEmpty())
-        setError(error, why);
+        fail(error, why);
     return why.isEmpty();
 }
 
@@ -174,7 +169,7 @@ bool extractEntry(zip_t* z, zip_int64_t index, const QString& destPath, qint64 m
 {
     zip_file_t* in = zip_fopen_index(z, zip_uint64_t(index), 0);
     if (!in) {
-        setError(error, QStringLiteral("архив повреждён: %1").arg(zipMessage(zip_get_error(z))));
+        fail(error, QStringLiteral("архив повреждён: %1").arg(zipMessage(zip_get_error(z))));
         return false;
     }
     QFile out(destPath);
@@ -184,22 +179,22 @@ bool extractEntry(zip_t* z, zip_int64_t index, const QString& destPath, qint64 m
     while (ok) {
         const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
         if (n < 0) {
-            setError(error,
-                     QStringLiteral("архив повреждён: %1").arg(zipMessage(zip_file_get_error(in))));
+            fail(error,
+                 QStringLiteral("архив повреждён: %1").arg(zipMessage(zip_file_get_error(in))));
             ok = false;
         } else if (n == 0) {
             break;
         } else if ((total += n) > maxSize) {
-            setError(error, QStringLiteral("файл базы в архиве слишком велик"));
+            fail(error, QStringLiteral("файл базы в архиве слишком велик"));
             ok = false;
         } else if (out.write(buffer, n) != n) {
-            setError(error, QStringLiteral("не удалось записать %1").arg(destPath));
+            fail(error, QStringLiteral("не удалось записать %1").arg(destPath));
             ok = false;
         }
     }
     zip_fclose(in);
     if (ok && !out.flush()) {
-        setError(error, QStringLiteral("не удалось записать %1").arg(destPath));
+        fail(error, QStringLiteral("не удалось записать %1").arg(destPath));
         ok = false;
     }
     out.close();
@@ -258,13 +253,13 @@ bool packFiles(const QString& zipPath, const QList<std::pair<QString, QString>>&
         if (!src || zip_file_add(z.get(), entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
             if (src)
                 zip_source_free(src);
-            setError(error, zipMessage(zip_get_error(z.get())));
+            fail(error, zipMessage(zip_get_error(z.get())));
             return false;
         }
     }
     // libzip writes a temporary file and renames it over the archive only when all is written.
     if (zip_close(z.get()) < 0) {
-        setError(error, zipMessage(zip_get_error(z.get())));
+        fail(error, zipMessage(zip_get_error(z.get())));
         return false;
     }
     (void)z.release(); // closed and freed by zip_close
@@ -313,7 +308,7 @@ bool writeSnapshot(db::Database& store, const QString& snapshotPath, QString* er
     QString why;
     auto snapshot = db::Database::openFile(snapshotPath, &why);
     if (!snapshot) {
-        setError(error, why);
+        fail(error, why);
         return false;
     }
     if (!store
@@ -344,15 +339,14 @@ bool makeBackup(db::Database& store, const QString& zipPath, QString* error)
     QTemporaryDir work(QFileInfo(zipPath).absolutePath() +
                        QStringLiteral("/.tavrel-backup-XXXXXX"));
     if (!work.isValid()) {
-        setError(error,
-                 QStringLiteral("Не удалось создать временную папку рядом с %1").arg(zipPath));
+        fail(error, QStringLiteral("Не удалось создать временную папку рядом с %1").arg(zipPath));
         return false;
     }
     const QString snapshot = work.filePath(archiveEntryName());
     QString why;
     if (!writeSnapshot(store, snapshot, &why) ||
         !packFiles(zipPath, {{archiveEntryName(), snapshot}}, &why)) {
-        setError(error, QStringLiteral("Копия базы не создана: %1").arg(why));
+        fail(error, QStringLiteral("Копия базы не создана: %1").arg(why));
         return false;
     }
     return true;
@@ -364,21 +358,21 @@ bool extractVerifiedDatabase(const QString& zipPath, const QString& destPath, QS
     QString why;
     ZipHandle z = openZip(zipPath, ZIP_RDONLY | ZIP_CHECKCONS, &why);
     if (!z) {
-        setError(error, QStringLiteral("архив не читается: %1").arg(why));
+        fail(error, QStringLiteral("архив не читается: %1").arg(why));
         return false;
     }
     // Only the bare name counts: an entry with a folder or "../" in front is not ours.
     const zip_int64_t index =
         zip_name_locate(z.get(), archiveEntryName().toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0) {
-        setError(error, QStringLiteral("в архиве нет файла %1").arg(archiveEntryName()));
+        fail(error, QStringLiteral("в архиве нет файла %1").arg(archiveEntryName()));
         return false;
     }
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.get(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
         st.size > zip_uint64_t(maxSize)) {
-        setError(error, QStringLiteral("файл базы в архиве слишком велик"));
+        fail(error, QStringLiteral("файл базы в архиве слишком велик"));
         return false;
     }
     const bool ok =
@@ -397,7 +391,7 @@ bool restoreFile(const QString& zipPath, const QString& dbFile, const QDateTime&
         return false;
     auto refuse = [&](const QString& why) {
         QFile::remove(incoming);
-        setError(error, why);
+        fail(error, why);
         return false;
     };
     if (storeIsHeldElsewhere(dbFile))
@@ -417,7 +411,7 @@ bool restoreFile(const QString& zipPath, const QString& dbFile, const QDateTime&
                           .arg(QString::fromLocal8Bit(ec.message().c_str())));
     QString why;
     if (!db::Database::openFile(dbFile, &why)) { // opening brings the tables up to date
-        setError(error, why);
+        fail(error, why);
         return false;
     }
     return true;
@@ -427,7 +421,7 @@ bool restoreInto(db::Database& store, const QString& zipPath, QString* error, qi
 {
     QTemporaryDir work;
     if (!work.isValid()) {
-        setError(error, QStringLiteral("не удалось создать временную папку"));
+        fail(error, QStringLiteral("не удалось создать временную папку"));
         return false;
     }
     const QString incoming = work.filePath(archiveEntryName());
@@ -436,12 +430,12 @@ bool restoreInto(db::Database& store, const QString& zipPath, QString* error, qi
     QString why;
     auto source = db::Database::openFile(incoming, &why);
     if (!source) {
-        setError(error, why);
+        fail(error, why);
         return false;
     }
     db::Transaction replacing(store);
     if (!replacing.isOpen()) {
-        setError(error, replacing.error());
+        fail(error, replacing.error());
         return false;
     }
     return copyTables(*source, store, error) && replacing.commit(error);

@@ -5,6 +5,7 @@
 #include "core/common/private_files.h"
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 #include "core/text/cp1251.h"
 #include "core/text/dates.h"
 
@@ -16,12 +17,6 @@
 
 namespace tavrel::maintenance {
 namespace {
-
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
 
 // Columns that hold passwords or their hashes never leave the program.
 bool isPasswordColumn(const QString& table, const QString& column)
@@ -51,7 +46,7 @@ bool writeTable(db::Database& store, const db::TableDef& table, const QString& p
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !keepNewFilePrivate(file)) {
-        setError(error, QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString()));
+        fail(error, QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString()));
         return false;
     }
     while (rows.next()) {
@@ -64,7 +59,7 @@ bool writeTable(db::Database& store, const db::TableDef& table, const QString& p
         file.write("\r\n");
     }
     if (!file.commit()) {
-        setError(error, QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString()));
+        fail(error, QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString()));
         return false;
     }
     return true;

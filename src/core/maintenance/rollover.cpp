@@ -3,6 +3,7 @@
 #include "backup.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 #include "core/refs/removal.h"
 
 #include <QDate>
@@ -14,12 +15,6 @@ namespace tavrel::maintenance {
 namespace {
 
 constexpr int kGraduatingClass = 11;
-
-void setError(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-}
 
 int pupilsOf(db::Database& db, const QString& klass)
 {
@@ -116,7 +111,7 @@ bool applyRollover(db::Database& db, const RolloverPlan& plan, QString* error)
 {
     db::Transaction tx(db);
     if (!tx.isOpen()) {
-        setError(error, tx.error());
+        fail(error, tx.error());
         return false;
     }
     for (const ClassMove& g : plan.graduations) {

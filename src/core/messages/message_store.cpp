@@ -1,6 +1,7 @@
 #include "message_store.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
@@ -58,8 +59,7 @@ std::optional<int> addMessages(db::Database& db, const QList<Addressee>& to, con
 {
     db::Transaction tx(db);
     if (!tx.isOpen()) {
-        if (error)
-            *error = tx.error();
+        fail(error, tx.error());
         return std::nullopt;
     }
     const QString sql =

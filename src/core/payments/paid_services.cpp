@@ -2,18 +2,12 @@
 
 #include "core/db/database.h"
 #include "core/db/dialect.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
 namespace tavrel::payments {
 namespace {
-
-bool failWith(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 // The list's condition on po against today's date, bound as the one value.
 QString condition(ServiceList list)
@@ -66,7 +60,7 @@ std::optional<QList<ServiceRow>> openServiceList(db::Database& db, ServiceList l
     const QVariantList values = {db.date(today)};
     db::Transaction tx(db);
     if (!tx.isOpen()) {
-        failWith(error, tx.error());
+        fail(error, tx.error());
         return std::nullopt;
     }
     // The list has no order of its own: rows come as they were entered.

@@ -6,6 +6,7 @@
 #include "core/db/dialect.h"
 #include "core/db/prepared.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 #include "core/text/numbers.h"
 
 #include <QSqlQuery>
@@ -15,28 +16,16 @@
 namespace tavrel::payments {
 namespace {
 
-bool failWith(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
-
-QVariant nullText()
-{
-    return QVariant(QMetaType::fromType<QString>());
-}
-
 // summa holds at most ten characters; the store would refuse more with its own words.
 bool amountFits(const QString& amount, QString* error)
 {
     const int width = db::textWidth(QStringLiteral("Ucheniki"), QStringLiteral("summa"));
     if (amount.size() <= width)
         return true;
-    return failWith(error, QStringLiteral("Сумма «%1» не сохранена: в сумме может быть не больше "
-                                          "%2 знаков.")
-                               .arg(amount)
-                               .arg(width));
+    return fail(error, QStringLiteral("Сумма «%1» не сохранена: в сумме может быть не больше "
+                                      "%2 знаков.")
+                           .arg(amount)
+                           .arg(width));
 }
 
 bool noteFits(const QString& note, QString* error)
@@ -44,14 +33,14 @@ bool noteFits(const QString& note, QString* error)
     const int width = db::textWidth(QStringLiteral("Ucheniki"), QStringLiteral("prim"));
     if (note.size() <= width)
         return true;
-    return failWith(error, QStringLiteral("Примечание не сохранено: в примечании может быть не "
-                                          "больше %1 знаков.")
-                               .arg(width));
+    return fail(error, QStringLiteral("Примечание не сохранено: в примечании может быть не "
+                                      "больше %1 знаков.")
+                           .arg(width));
 }
 
 QVariant amountValue(const QString& amount)
 {
-    return amount.isEmpty() ? nullText() : QVariant(amount);
+    return db::textOrNull(amount);
 }
 
 // Runs one prepared statement for each key, all in one unit of work.
@@ -60,7 +49,7 @@ bool forEachKey(db::Database& db, const QString& sql, const QList<qint64>& keys,
 {
     db::Transaction tx(db);
     if (!tx.isOpen())
-        return failWith(error, tx.error());
+        return fail(error, tx.error());
     db::Prepared statement(db, sql);
     for (qint64 key : keys)
         if (!statement.run(valuesFor(key), error))
@@ -147,7 +136,7 @@ std::optional<JournalRow> findJournalRow(const db::Database& db, qint64 pupilKey
     if (!rows)
         return std::nullopt;
     if (rows->isEmpty()) {
-        failWith(error, QStringLiteral("Ученик с номером %1 не найден.").arg(pupilKey));
+        fail(error, QStringLiteral("Ученик с номером %1 не найден.").arg(pupilKey));
         return std::nullopt;
     }
     return rows->first();
@@ -225,7 +214,7 @@ std::optional<int> extendPeriods(db::Database& db, const QList<qint64>& pupilKey
 {
     db::Transaction tx(db);
     if (!tx.isOpen()) {
-        failWith(error, tx.error());
+        fail(error, tx.error());
         return std::nullopt;
     }
     db::Prepared read(db, QStringLiteral("SELECT po FROM Ucheniki WHERE Schet = ?"));
@@ -241,7 +230,7 @@ std::optional<int> extendPeriods(db::Database& db, const QList<qint64>& pupilKey
             continue;
         const QDate newEnd = po.addDays(days);
         if (!isStorableDate(newEnd)) {
-            failWith(error, QStringLiteral("Срок оплаты нельзя продлить на %1 дн.").arg(days));
+            fail(error, QStringLiteral("Срок оплаты нельзя продлить на %1 дн.").arg(days));
             return std::nullopt;
         }
         if (!write.run({newEnd, key}, error))

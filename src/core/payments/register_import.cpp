@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/db/dialect.h"
 #include "core/db/prepared.h"
+#include "core/db/work.h"
 #include "core/settings/settings.h"
 #include "core/text/cp1251.h"
 #include "core/text/dates.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr QChar kTab = u'\t';
 const QString kRegistersTable = QStringLiteral("tavrel_imported_registers");
-
-bool failWith(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 QString kindCode(RegisterKind kind)
 {
@@ -311,10 +305,10 @@ QString repeatQuestion(const QDate& importedOn)
 bool applyRegister(db::Database& db, const RegisterPlan& plan, const QDate& today, QString* error)
 {
     if (!plan.canApply())
-        return failWith(error, plan.refusal);
+        return fail(error, plan.refusal);
     db::Transaction tx(db);
     if (!tx.isOpen())
-        return failWith(error, tx.error());
+        return fail(error, tx.error());
     // The periods are worked out again inside the unit: another workstation may have changed a
     // pupil since the register was read.
     const std::optional<PupilIndex> pupils = loadPupils(db, error);
@@ -322,9 +316,9 @@ bool applyRegister(db::Database& db, const RegisterPlan& plan, const QDate& toda
         return false;
     QList<RegisterLine> lines = plan.lines;
     if (const int beyond = settlePeriods(lines, pupils->periods))
-        return failWith(error, QStringLiteral("Строка %1 реестра: срок оплаты выходит за пределы "
-                                              "календаря. Реестр не загружен.")
-                                   .arg(beyond));
+        return fail(error, QStringLiteral("Строка %1 реестра: срок оплаты выходит за пределы "
+                                          "календаря. Реестр не загружен.")
+                               .arg(beyond));
     const bool withAmount = plan.kind == RegisterKind::FreeKassa;
     db::Prepared update(db, withAmount ? QStringLiteral("UPDATE Ucheniki SET s = ?, po = ?, "
                                                         "prim = ?, summa = ? WHERE Schet = ?")

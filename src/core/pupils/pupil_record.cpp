@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
@@ -98,20 +99,18 @@ bool updatePupil(const db::Database& db, qint64 key, const PupilRecord& record, 
 bool transferPupil(db::Database& db, qint64 key, const QString& klass, QString* error)
 {
     db::Transaction tx(db);
-    if (!tx.isOpen()) {
-        if (error)
-            *error = tx.error();
-        return false;
-    }
-    static const char* const statements[] = {
-        "UPDATE Base SET Klass = ? WHERE Ssil = ?",
-        "UPDATE Mess SET Klass = ? WHERE Ssil = ?",
-        "UPDATE DZ SET Klass = ? WHERE Ssil = ?",
-        "UPDATE Ucheniki SET Klass = ? WHERE Schet = ?",
-    };
-    for (const char* sql : statements)
-        if (!db.run(QLatin1String(sql), {klass, key}, error).isActive())
+    if (!tx.isOpen())
+        return fail(error, tx.error());
+    for (const db::RecordTable table : db::kPupilRecordTables)
+        if (!db.run(QStringLiteral("UPDATE %1 SET Klass = ? WHERE Ssil = ?")
+                        .arg(db::tableName(table)),
+                    {klass, key}, error)
+                 .isActive())
             return false;
+    if (!db.run(QStringLiteral("UPDATE Ucheniki SET Klass = ? WHERE Schet = ?"), {klass, key},
+                error)
+             .isActive())
+        return false;
     return tx.commit(error);
 }
 

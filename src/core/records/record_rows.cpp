@@ -1,41 +1,17 @@
 #include "record_rows.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 
 namespace tavrel::records {
-
-// Table names come from this list only, never from outside input.
-QString tableName(RecordTable table)
-{
-    switch (table) {
-    case RecordTable::Base:
-        return QStringLiteral("Base");
-    case RecordTable::Mess:
-        return QStringLiteral("Mess");
-    case RecordTable::DZ:
-        return QStringLiteral("DZ");
-    }
-    return {};
-}
-
-namespace {
-
-void setError(QString* target, const QString& text)
-{
-    if (target)
-        *target = text;
-}
-
-} // namespace
+using db::tableName;
 
 bool setSent(db::Database& db, RecordTable table, const QList<qint64>& keys, bool sent,
              QString* error)
 {
     db::Transaction tx(db);
-    if (!tx.isOpen()) {
-        setError(error, tx.error());
-        return false;
-    }
+    if (!tx.isOpen())
+        return fail(error, tx.error());
     const QString sql =
         QStringLiteral("UPDATE %1 SET Otp = ? WHERE Schet = ?").arg(tableName(table));
     for (qint64 key : keys)

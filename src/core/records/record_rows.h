@@ -1,6 +1,8 @@
 #pragma once
 // What the grade, message and homework views do alike to their rows: the sent flag and deletion.
 
+#include "core/db/work.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,10 +13,10 @@ class Database;
 namespace tavrel::records {
 
 // The three tables of records that wait for the parents' reports.
-enum class RecordTable { Base, Mess, DZ };
+using db::RecordTable;
 
 // "Base", "Mess" or "DZ".
-QString tableName(RecordTable table);
+using db::tableName;
 
 // Sets the sent flag `Otp` of the rows, all of them or none.
 bool setSent(db::Database& db, RecordTable table, const QList<qint64>& keys, bool sent,

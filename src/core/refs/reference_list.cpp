@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
@@ -59,12 +60,6 @@ QString nameColumn(List list)
     return QLatin1String(*def(list).columns.begin());
 }
 
-void setMessage(QString* target, const QString& text)
-{
-    if (target)
-        *target = text;
-}
-
 // The store refuses an over-long text with an engine message; the user gets ours instead.
 bool fitsWidths(List list, const QStringList& columns, const QStringList& values, QString* error)
 {
@@ -72,20 +67,19 @@ bool fitsWidths(List list, const QStringList& columns, const QStringList& values
         const int width = db::textWidth(table(list), columns[i]);
         if (width <= 0 || values[i].size() <= width)
             continue;
-        setMessage(error, QStringLiteral("Текст длиннее %1 знаков не помещается: «%2…»")
-                              .arg(width)
-                              .arg(values[i].left(30)));
-        return false;
+        return fail(error, QStringLiteral("Текст длиннее %1 знаков не помещается: «%2…»")
+                               .arg(width)
+                               .arg(values[i].left(30)));
     }
     return true;
 }
 
 // A value left empty is stored as null, except a name: an empty name is found like any other.
-QVariant textValue(const QString& value, bool isName)
+QVariant listValue(const QString& value, bool isName)
 {
-    if (value.isNull())
-        return isName ? QVariant(QStringLiteral("")) : QVariant(QMetaType::fromType<QString>());
-    return value;
+    if (value.isNull() && !isName)
+        return QVariant(QMetaType::fromType<QString>());
+    return db::textValue(value);
 }
 
 // Whether another row of the list has this name; nothing when the store cannot tell.
@@ -151,7 +145,7 @@ std::optional<qint64> append(db::Database& db, List list, const QStringList& val
         return std::nullopt;
     QVariantList bound;
     for (qsizetype i = 0; i < cols.size(); ++i)
-        bound << textValue(values[i], i == 0);
+        bound << listValue(values[i], i == 0);
     QStringList marks;
     marks.fill(QStringLiteral("?"), cols.size());
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
@@ -160,7 +154,7 @@ std::optional<qint64> append(db::Database& db, List list, const QStringList& val
     QString why;
     QSqlQuery q = db.run(sql, bound, &why);
     if (!q.isActive()) {
-        setMessage(error, QStringLiteral("Не удалось добавить запись: %1").arg(why));
+        fail(error, QStringLiteral("Не удалось добавить запись: %1").arg(why));
         return std::nullopt;
     }
     const QVariant key = q.next() ? q.value(0) : q.lastInsertId();
@@ -178,10 +172,9 @@ bool setValue(db::Database& db, List list, qint64 key, int column, const QString
     QString why;
     const QString sql =
         QStringLiteral("UPDATE %1 SET %2 = ? WHERE Schet = ?").arg(table(list), cols[column]);
-    if (db.run(sql, {textValue(value, column == 0), key}, &why).isActive())
+    if (db.run(sql, {listValue(value, column == 0), key}, &why).isActive())
         return true;
-    setMessage(error, QStringLiteral("Не удалось сохранить изменения: %1").arg(why));
-    return false;
+    return fail(error, QStringLiteral("Не удалось сохранить изменения: %1").arg(why));
 }
 
 bool remove(db::Database& db, List list, qint64 key, QString* error)
@@ -190,8 +183,7 @@ bool remove(db::Database& db, List list, qint64 key, QString* error)
     if (db.run(QStringLiteral("DELETE FROM %1 WHERE Schet = ?").arg(table(list)), {key}, &why)
             .isActive())
         return true;
-    setMessage(error, QStringLiteral("Не удалось удалить запись: %1").arg(why));
-    return false;
+    return fail(error, QStringLiteral("Не удалось удалить запись: %1").arg(why));
 }
 
 std::optional<qint64> addRow(db::Database& db, List list, const QStringList& values,
@@ -203,7 +195,7 @@ std::optional<qint64> addRow(db::Database& db, List list, const QStringList& val
     if (!taken)
         return std::nullopt;
     if (*taken) {
-        setMessage(message, QString::fromUtf8(def(list).takenOnAdd));
+        fail(message, QString::fromUtf8(def(list).takenOnAdd));
         return std::nullopt;
     }
     return append(db, list, values, message);
@@ -217,8 +209,7 @@ bool rename(db::Database& db, List list, qint64 key, const QString& name, QStrin
     if (!taken)
         return false;
     if (*taken) {
-        setMessage(message, QString::fromUtf8(def(list).takenOnRename));
-        return false;
+        return fail(message, QString::fromUtf8(def(list).takenOnRename));
     }
     return setValue(db, list, key, 0, name, message);
 }

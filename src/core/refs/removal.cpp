@@ -1,6 +1,7 @@
 #include "removal.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 
 namespace tavrel::refs {
 namespace {
@@ -11,9 +12,7 @@ bool deleteWithPupils(db::Database& db, const QString& table, const QString& col
 {
     QString why;
     const auto fail = [&](const QString& what) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(what, why);
-        return false;
+        return tavrel::fail(error, QStringLiteral("%1: %2").arg(what, why));
     };
     db::Transaction tx(db);
     if (!tx.isOpen()) {
@@ -44,12 +43,11 @@ bool deletePupilsOf(db::Database& db, const QString& column, const QString& name
     const QString matches = db.dialect().equalsIgnoringCase(column, QStringLiteral("?"));
     const QString ofPupils =
         QStringLiteral("Ssil IN (SELECT Schet FROM Ucheniki WHERE %1)").arg(matches);
-    const QString statements[] = {
-        QStringLiteral("DELETE FROM Base WHERE ") + ofPupils,
-        QStringLiteral("DELETE FROM Mess WHERE ") + ofPupils,
-        QStringLiteral("DELETE FROM DZ WHERE ") + ofPupils,
-        QStringLiteral("DELETE FROM Ucheniki WHERE ") + matches,
-    };
+    QStringList statements;
+    for (const db::RecordTable recordTable : db::kPupilRecordTables)
+        statements
+            << QStringLiteral("DELETE FROM %1 WHERE %2").arg(db::tableName(recordTable), ofPupils);
+    statements << QStringLiteral("DELETE FROM Ucheniki WHERE ") + matches;
     for (const QString& sql : statements)
         if (!db.run(sql, {name}, error).isActive())
             return false;

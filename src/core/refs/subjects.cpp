@@ -3,6 +3,7 @@
 #include "reference_list.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 #include "core/text/cp1251.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 
 namespace tavrel::refs {
 namespace {
-
-void setMessage(QString* target, const QString& text)
-{
-    if (target)
-        *target = text;
-}
 
 const QString kUnchanged = QStringLiteral(" Список предметов не изменён.");
 
@@ -39,14 +34,14 @@ std::optional<qint64> saveSubject(db::Database& db, std::optional<qint64> key,
                                   const Subject& subject, QString* message)
 {
     if (subject.name.trimmed().isEmpty() || subject.shortName.trimmed().isEmpty()) {
-        setMessage(message, QStringLiteral("Введите, пожалуйста, всё"));
+        fail(message, QStringLiteral("Введите, пожалуйста, всё"));
         return std::nullopt;
     }
     if (!key)
         return append(db, List::Subjects, {subject.name, subject.shortName}, message);
     db::Transaction tx(db);
     if (!tx.isOpen()) {
-        setMessage(message, tx.error());
+        fail(message, tx.error());
         return std::nullopt;
     }
     if (setValue(db, List::Subjects, *key, 0, subject.name, message) &&
@@ -76,8 +71,8 @@ std::optional<QByteArray> formatSubjectFile(const QList<Subject>& subjects, QStr
         const auto why =
             unwritable(s.name, true).value_or(unwritable(s.shortName, false).value_or(QString()));
         if (!why.isEmpty()) {
-            setMessage(message,
-                       QStringLiteral("Предмет «%1» нельзя записать в файл: %2.").arg(s.name, why));
+            fail(message,
+                 QStringLiteral("Предмет «%1» нельзя записать в файл: %2.").arg(s.name, why));
             return std::nullopt;
         }
         out += text::toCp1251(s.name + u';' + s.shortName);
@@ -90,42 +85,36 @@ bool loadSubjectFile(db::Database& db, const QString& path, QString* message)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setMessage(message,
-                   QStringLiteral("Не удалось открыть файл %1: %2.%3")
-                       .arg(QDir::toNativeSeparators(path), file.errorString(), kUnchanged));
-        return false;
+        return fail(message,
+                    QStringLiteral("Не удалось открыть файл %1: %2.%3")
+                        .arg(QDir::toNativeSeparators(path), file.errorString(), kUnchanged));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setMessage(message,
-                   QStringLiteral("Не удалось прочитать файл %1: %2.%3")
-                       .arg(QDir::toNativeSeparators(path), file.errorString(), kUnchanged));
-        return false;
+        return fail(message,
+                    QStringLiteral("Не удалось прочитать файл %1: %2.%3")
+                        .arg(QDir::toNativeSeparators(path), file.errorString(), kUnchanged));
     }
     const QList<Subject> subjects = parseSubjectFile(bytes);
     if (subjects.isEmpty()) {
-        setMessage(message, QStringLiteral("В файле %1 нет ни одного предмета.%2")
-                                .arg(QDir::toNativeSeparators(path), kUnchanged));
-        return false;
+        return fail(message, QStringLiteral("В файле %1 нет ни одного предмета.%2")
+                                 .arg(QDir::toNativeSeparators(path), kUnchanged));
     }
     db::Transaction tx(db);
     QString why;
     if (!tx.isOpen() || !db.run(QStringLiteral("DELETE FROM Predmets"), {}, &why).isActive()) {
-        setMessage(message, QStringLiteral("Не удалось очистить список предметов: %1")
-                                .arg(tx.isOpen() ? why : tx.error()));
-        return false;
+        return fail(message, QStringLiteral("Не удалось очистить список предметов: %1")
+                                 .arg(tx.isOpen() ? why : tx.error()));
     }
     for (const Subject& s : subjects) {
         if (!append(db, List::Subjects, {s.name, s.shortName}, &why)) {
-            setMessage(
-                message,
-                QStringLiteral("Строка «%1;%2»: %3%4").arg(s.name, s.shortName, why, kUnchanged));
+            fail(message,
+                 QStringLiteral("Строка «%1;%2»: %3%4").arg(s.name, s.shortName, why, kUnchanged));
             return false;
         }
     }
     if (!tx.commit(&why)) {
-        setMessage(message, QStringLiteral("Не удалось загрузить список предметов: %1").arg(why));
-        return false;
+        return fail(message, QStringLiteral("Не удалось загрузить список предметов: %1").arg(why));
     }
     return true;
 }
@@ -135,8 +124,7 @@ bool saveSubjectFile(const db::Database& db, const QString& path, QString* messa
     QString why;
     const auto rows = load(db, List::Subjects, &why);
     if (!rows) {
-        setMessage(message, QStringLiteral("Не удалось прочитать список предметов: %1").arg(why));
-        return false;
+        return fail(message, QStringLiteral("Не удалось прочитать список предметов: %1").arg(why));
     }
     QList<Subject> subjects;
     for (const Row& r : *rows)
@@ -146,9 +134,8 @@ bool saveSubjectFile(const db::Database& db, const QString& path, QString* messa
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        setMessage(message, QStringLiteral("Не удалось записать файл %1: %2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return false;
+        return fail(message, QStringLiteral("Не удалось записать файл %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     return true;
 }

@@ -2,17 +2,12 @@
 
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
 namespace tavrel::schedule {
 namespace {
-
-void setError(QString* target, const QString& text)
-{
-    if (target)
-        *target = text;
-}
 
 // The condition that picks one day's rows, with its values in `values`.
 QString dayCondition(const db::Database& db, const Day& day, QVariantList& values)
@@ -22,12 +17,6 @@ QString dayCondition(const db::Database& db, const Day& day, QVariantList& value
     return QStringLiteral("dn = ? AND %1 AND %2")
         .arg(d.equalsIgnoringCase(QStringLiteral("klass"), QStringLiteral("?")),
              d.equalsIgnoringCase(QStringLiteral("Scho"), QStringLiteral("?")));
-}
-
-// An empty text is stored as an empty text, not as a missing value.
-QVariant textValue(const QString& text)
-{
-    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
 }
 
 bool run(const db::Database& db, const QString& sql, const QVariantList& values, QString* error)
@@ -55,25 +44,10 @@ std::optional<qint64> addRow(const db::Database& db, const Day& day, int number,
                           QStringLiteral("Scho")});
     if (!writer.append(
             {day.klass, day.weekday, number, subject.name, subject.shortName, day.school})) {
-        setError(error, writer.error());
+        fail(error, writer.error());
         return std::nullopt;
     }
     return writer.lastKey();
-}
-
-// Runs `work` inside one transaction; the work's result, or nothing when it or the commit fails.
-template <typename Work>
-auto inTransaction(db::Database& db, QString* error, Work work) -> decltype(work())
-{
-    db::Transaction tx(db);
-    if (!tx.isOpen()) {
-        setError(error, tx.error());
-        return {};
-    }
-    auto result = work();
-    if (!result || !tx.commit(error))
-        return {};
-    return result;
 }
 
 bool setColumn(db::Database& db, const char* column, const QVariant& value, qint64 key,
@@ -113,7 +87,7 @@ std::optional<QList<Lesson>> loadDay(const db::Database& db, const Day& day, QSt
 std::optional<qint64> appendLesson(db::Database& db, const Day& day, const refs::Subject& subject,
                                    QString* error)
 {
-    return inTransaction(db, error, [&]() -> std::optional<qint64> {
+    return db::inTransaction(db, error, [&]() -> std::optional<qint64> {
         const auto count = lessonCount(db, day, error);
         if (!count)
             return std::nullopt;
@@ -124,7 +98,7 @@ std::optional<qint64> appendLesson(db::Database& db, const Day& day, const refs:
 std::optional<qint64> insertLesson(db::Database& db, const Day& day, int number,
                                    const refs::Subject& subject, QString* error)
 {
-    return inTransaction(db, error, [&]() -> std::optional<qint64> {
+    return db::inTransaction(db, error, [&]() -> std::optional<qint64> {
         QVariantList values;
         const QString where = dayCondition(db, day, values);
         values << number;
@@ -138,7 +112,7 @@ std::optional<qint64> insertLesson(db::Database& db, const Day& day, int number,
 
 bool deleteLesson(db::Database& db, qint64 key, const Day& day, QString* error)
 {
-    return inTransaction(db, error, [&]() -> bool {
+    return db::inTransaction(db, error, [&]() -> bool {
         if (!run(db, QStringLiteral("DELETE FROM Ras WHERE Schet = ?"), {key}, error))
             return false;
         const auto lessons = loadDay(db, day, error);
@@ -156,7 +130,7 @@ bool swapLessons(db::Database& db, const Day& day, int first, int second, QStrin
 {
     if (first == second)
         return true;
-    return inTransaction(db, error, [&]() -> bool {
+    return db::inTransaction(db, error, [&]() -> bool {
         QVariantList values{first, second, first};
         const QString where = dayCondition(db, day, values);
         values << first << second;
@@ -177,7 +151,7 @@ bool setSubject(db::Database& db, qint64 key, const refs::Subject& subject, QStr
 
 bool setTeacher(db::Database& db, qint64 key, const QString& teacher, QString* error)
 {
-    return setColumn(db, "vosp", textValue(teacher), key, error);
+    return setColumn(db, "vosp", db::textValue(teacher), key, error);
 }
 
 bool setNumber(db::Database& db, qint64 key, int number, QString* error)
@@ -187,12 +161,12 @@ bool setNumber(db::Database& db, qint64 key, int number, QString* error)
 
 bool setTask(db::Database& db, qint64 key, const QString& task, QString* error)
 {
-    return setColumn(db, "zad", textValue(task), key, error);
+    return setColumn(db, "zad", db::textValue(task), key, error);
 }
 
 bool clearTasks(db::Database& db, const QList<qint64>& keys, QString* error)
 {
-    return inTransaction(db, error, [&]() -> bool {
+    return db::inTransaction(db, error, [&]() -> bool {
         for (const qint64 key : keys)
             if (!setTask(db, key, QString(), error))
                 return false;

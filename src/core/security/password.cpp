@@ -1,32 +1,36 @@
 #include "password.h"
 
+#include "core/db/work.h"
+
 #include <QByteArray>
 
 #include <sodium.h>
 
-#include <stdexcept>
-
 namespace tavrel::security {
 namespace {
 
-void ensureSodium()
+bool sodiumReady(QString* error)
 {
     static const bool ready = sodium_init() >= 0;
-    if (!ready)
-        throw std::runtime_error("libsodium could not be initialised");
+    return ready ||
+           fail(error, QStringLiteral("Не удалось запустить библиотеку шифрования "
+                                      "libsodium: пароли нельзя ни проверить, ни сохранить."));
 }
 
 } // namespace
 
-QString hashPassword(const QString& password)
+QString hashPassword(const QString& password, QString* error)
 {
-    ensureSodium();
+    if (!sodiumReady(error))
+        return {};
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw std::runtime_error("out of memory while hashing a password");
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        fail(error, QStringLiteral("Пароль не сохранён: не хватило памяти, чтобы его защитить."));
+        return {};
+    }
     return QString::fromLatin1(out);
 }
 
@@ -35,11 +39,12 @@ bool isPasswordHash(const QString& stored)
     return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX));
 }
 
-PasswordCheck checkPassword(const QString& stored, const QString& typed)
+PasswordCheck checkPassword(const QString& stored, const QString& typed, QString* error)
 {
     if (!isPasswordHash(stored))
         return stored == typed ? PasswordCheck::RightButStoredAsTyped : PasswordCheck::Wrong;
-    ensureSodium();
+    if (!sodiumReady(error))
+        return PasswordCheck::Failed;
     const QByteArray hash = stored.toLatin1();
     const QByteArray utf8 = typed.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),

@@ -4,6 +4,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 #include "core/settings/settings.h"
 
 #include <QSqlQuery>
@@ -29,12 +30,6 @@ UserRow readUser(const QSqlQuery& q)
     for (const RightDef& r : rightDefs())
         row.rights.insert(QLatin1String(r.code), q.value(column++).toBool());
     return row;
-}
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
 }
 
 } // namespace
@@ -70,15 +65,11 @@ std::optional<UserRow> UserStore::find(const QString& login) const
 bool UserStore::add(const QString& login, QString* error)
 {
     // An empty login would sign in with OK on an empty login dialog.
-    if (login.trimmed().isEmpty()) {
-        setError(error, QStringLiteral("Имя пользователя не может быть пустым."));
-        return false;
-    }
+    if (login.trimmed().isEmpty())
+        return fail(error, QStringLiteral("Имя пользователя не может быть пустым."));
     if (const auto tooLong = db::tooLongFor(QStringLiteral("Prav"), QStringLiteral("Login"),
-                                            QStringLiteral("Пользователь"), login)) {
-        setError(error, *tooLong);
-        return false;
-    }
+                                            QStringLiteral("Пользователь"), login))
+        return fail(error, *tooLong);
     return m_db
         .run(QStringLiteral("INSERT INTO Prav (Login, Pass) VALUES (?, ?)"), {login, QString()},
              error)
@@ -88,10 +79,8 @@ bool UserStore::add(const QString& login, QString* error)
 bool UserStore::remove(qint64 key, QString* error)
 {
     const auto login = m_db.scalar(QStringLiteral("SELECT Login FROM Prav WHERE Schet = ?"), {key});
-    if (login && login->toString() == kAdministrator) {
-        setError(error, QStringLiteral("Нельзя удалить Администратора!"));
-        return false;
-    }
+    if (login && login->toString() == kAdministrator)
+        return fail(error, QStringLiteral("Нельзя удалить Администратора!"));
     return m_db.run(QStringLiteral("DELETE FROM Prav WHERE Schet = ?"), {key}, error).isActive();
 }
 
@@ -119,21 +108,24 @@ QString UserStore::storedPassword(qint64 key, bool* found) const
 
 bool UserStore::storePassword(qint64 key, const QString& password, QString* error) const
 {
-    return m_db
-        .run(QStringLiteral("UPDATE Prav SET Pass = ? WHERE Schet = ?"),
-             {hashPassword(password), key}, error)
+    const QString hash = hashPassword(password, error);
+    if (hash.isEmpty())
+        return false;
+    return m_db.run(QStringLiteral("UPDATE Prav SET Pass = ? WHERE Schet = ?"), {hash, key}, error)
         .isActive();
 }
 
-std::optional<QString> UserStore::logIn(const QString& login, const QString& password) const
+std::optional<QString> UserStore::logIn(const QString& login, const QString& password,
+                                        QString* error) const
 {
     const auto user = find(login);
     if (!user)
         return std::nullopt;
     bool found = false;
     const QString stored = storedPassword(user->key, &found);
-    switch (checkPassword(stored, password)) {
+    switch (checkPassword(stored, password, error)) {
     case PasswordCheck::Wrong:
+    case PasswordCheck::Failed:
         return std::nullopt;
     case PasswordCheck::RightButStoredAsTyped:
         storePassword(user->key, password, nullptr);
@@ -150,11 +142,18 @@ PasswordChange UserStore::changePassword(qint64 key, const QString& oldPassword,
     bool found = false;
     const QString stored = storedPassword(key, &found);
     if (!found) {
-        setError(error, QStringLiteral("Пользователь не найден."));
+        fail(error, QStringLiteral("Пользователь не найден."));
         return PasswordChange::Failed;
     }
-    if (checkPassword(stored, oldPassword) == PasswordCheck::Wrong)
+    switch (checkPassword(stored, oldPassword, error)) {
+    case PasswordCheck::Wrong:
         return PasswordChange::WrongPassword;
+    case PasswordCheck::Failed:
+        return PasswordChange::Failed;
+    case PasswordCheck::Right:
+    case PasswordCheck::RightButStoredAsTyped:
+        break;
+    }
     return storePassword(key, newPassword, error) ? PasswordChange::Changed
                                                   : PasswordChange::Failed;
 }

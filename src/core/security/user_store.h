@@ -46,8 +46,10 @@ public:
     bool setRights(qint64 key, const RightSet& rights, QString* error = nullptr);
 
     // The login as stored when the password matches; nothing for an unknown user or a wrong
-    // password. A password still kept as typed is replaced by its hash on the way.
-    std::optional<QString> logIn(const QString& login, const QString& password) const;
+    // password, and nothing with *error saying why when the password cannot be checked. A
+    // password still kept as typed is replaced by its hash on the way.
+    std::optional<QString> logIn(const QString& login, const QString& password,
+                                 QString* error = nullptr) const;
 
     // An empty old password is accepted while the stored one is empty.
     PasswordChange changePassword(qint64 key, const QString& oldPassword,

@@ -37,8 +37,7 @@ bool composeEach(const RunOptions& options, const CompositionData& data,
 
 CompositionResult failed(CompositionResult result, const QString& error)
 {
-    result.ok = false;
-    result.error = error;
+    result.setFailed(error);
     return result;
 }
 
@@ -65,12 +64,11 @@ CompositionResult composeReports(db::Database& db, const settings::Settings& set
 
     QList<OutgoingRow> rows;
     if (!composeEach(options, data, candidates, progress, rows, result.smsTotal)) {
-        result.stopped = true;
+        result.setStopped();
         return result;
     }
     if (!replaceOutbox(db, rows, &error))
         return failed(result, error);
-    result.ok = true;
     result.rows = int(rows.size());
     return result;
 }

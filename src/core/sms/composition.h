@@ -3,6 +3,7 @@
 // reports in the outgoing list (table Otch), which each run empties and fills again.
 
 #include "composition_request.h"
+#include "core/common/operation_result.h"
 
 #include <QString>
 
@@ -27,14 +28,12 @@ struct CompositionProgress
 // Called once before the first pupil and after each one; returning false stops the run.
 using ProgressCallback = std::function<bool(const CompositionProgress&)>;
 
-struct CompositionResult
+// Stopped by the callback or failed: the outgoing list was left as it was.
+struct CompositionResult : OperationResult
 {
-    bool ok = false;
-    bool stopped = false; // stopped by the callback: the outgoing list was left as it was
     int candidates = 0;
     int smsTotal = 0;
     int rows = 0;
-    QString error;
 };
 
 // Selects the pupils, composes each paid-up pupil's report and replaces the

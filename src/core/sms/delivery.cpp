@@ -1,6 +1,7 @@
 #include "delivery.h"
 
 #include "core/db/database.h"
+#include "core/db/work.h"
 #include "core/settings/settings.h"
 #include "report_builder.h"
 
@@ -11,19 +12,9 @@
 namespace tavrel::sms {
 namespace {
 
-// The tables whose records a report is made of.
-constexpr const char* kRecordTables[] = {"Base", "Mess", "DZ"};
-
 // A second workstation may charge the same pupil between our read and our write; a few
 // rounds of read and compare-and-write settle it.
 constexpr int kChargeAttempts = 5;
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
-}
 
 // The condition on `Data` for the period, with its values appended to `values`.
 QString periodCondition(const db::Database& db, const Period& period, QVariantList& values)
@@ -122,7 +113,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
 {
     DeliveryResult result;
     if (!channels.sms) {
-        result.end = DeliveryEnd::NoChannel;
+        result.setFailed(QStringLiteral("Не подключены ни модем, ни шлюз: отправлять нечем."));
         return result;
     }
     LoopChannels loop(channels);
@@ -130,7 +121,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
     const QList<int> order = walkOrder(request);
     for (int position = 0; position < order.size(); ++position) {
         if (hooks.stopRequested && hooks.stopRequested()) {
-            result.end = DeliveryEnd::Stopped;
+            result.setStopped();
             return result;
         }
         if (hooks.beforeRow)
@@ -171,8 +162,7 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         if (sent.outcome == SendOutcome::Stopped)
             stopReason = sent.message;
         if (sent.outcome == SendOutcome::Stopped || !stopReason.isEmpty()) {
-            result.end = DeliveryEnd::Broken;
-            result.message = stopReason;
+            result.setFailed(stopReason);
             return result;
         }
     }
@@ -181,14 +171,12 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
 
 QString deliveryEndText(const DeliveryResult& result)
 {
-    switch (result.end) {
-    case DeliveryEnd::NoChannel:
-        return {};
-    case DeliveryEnd::Finished:
+    switch (result.outcome) {
+    case OperationResult::Done:
         return QStringLiteral("Отправка завершена");
-    case DeliveryEnd::Stopped:
+    case OperationResult::Stopped:
         return QStringLiteral("Остановлено");
-    case DeliveryEnd::Broken:
+    case OperationResult::Failed:
         return result.message;
     }
     return {};
@@ -215,11 +203,11 @@ bool markRecordsSent(db::Database& db, const OutgoingRow& row, const Period& per
         return fail(error, lookupError);
     if (pupil == 0)
         return true;
-    for (const char* table : kRecordTables) {
+    for (const db::RecordTable table : db::kPupilRecordTables) {
         QVariantList values{true, pupil};
         const QString condition = periodCondition(db, period, values);
         const QString sql = QStringLiteral("UPDATE %1 SET Otp = ? WHERE Ssil = ? AND %2")
-                                .arg(QLatin1String(table), condition);
+                                .arg(db::tableName(table), condition);
         if (!db.run(sql, values, error).isActive())
             return false;
     }

@@ -4,6 +4,7 @@
 // the pupil's source records of the period are marked sent and the balance is charged.
 
 #include "composition_request.h"
+#include "core/common/operation_result.h"
 #include "delivery_channel.h"
 #include "outbox.h"
 
@@ -34,19 +35,12 @@ struct DeliveryChannels
     std::function<std::unique_ptr<DeliveryChannel>()> openMail;
 };
 
-enum class DeliveryEnd {
-    NoChannel, // neither the modem nor the gateway is on: nothing happened
-    Finished,  // "Отправка завершена"
-    Stopped,   // the user stopped the loop: "Остановлено"
-    Broken,    // a channel refused to go on; `message` says why
-};
-
-struct DeliveryResult
+// Done: "Отправка завершена"; Stopped by the user: "Остановлено"; Failed when neither the
+// modem nor the gateway is on (nothing happened) or a channel refused to go on.
+struct DeliveryResult : OperationResult
 {
-    DeliveryEnd end = DeliveryEnd::Finished;
     int sent = 0;
     int failed = 0;
-    QString message;
 };
 
 // The loop's conversation with whoever runs it.

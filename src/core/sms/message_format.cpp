@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/first_row.h"
 #include "core/db/schema.h"
+#include "core/db/work.h"
 #include "core/settings/settings.h"
 
 #include <QSqlQuery>
@@ -57,13 +58,9 @@ std::optional<StoredFormat> readFormat(const db::Database& db, QString* error)
 bool writeFormat(db::Database& db, const MessageFormat& format, QString* error)
 {
     db::Transaction tx(db);
-    if (!tx.isOpen()) {
-        if (error)
-            *error = tx.error();
-        return false;
-    }
-    // An empty header is stored as an empty text, not as NULL.
-    QVariantList values{format.header.isNull() ? QStringLiteral("") : format.header};
+    if (!tx.isOpen())
+        return fail(error, tx.error());
+    QVariantList values{db::textValue(format.header)};
     for (bool on : format.flags)
         values << on;
     return db::writeFirstRow(db, QStringLiteral("email"), {QStringLiteral("trans")},

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
+#include "core/db/work.h"
 
 #include <QSqlQuery>
 
@@ -9,30 +10,17 @@ namespace tavrel::sms {
 namespace {
 
 // An empty text is written as such, not as NULL: "waiting" is the empty `otp`.
-QVariant text(const QString& s)
-{
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
-}
-
 QVariantList values(const OutgoingRow& r)
 {
-    return {text(r.klass),
-            text(r.surname),
-            text(r.firstName),
-            text(r.address),
-            text(r.text),
-            text(r.shownText),
-            text(r.sentMark),
-            r.smsParts ? QVariant(QString::number(*r.smsParts))
-                       : QVariant(QMetaType::fromType<QString>()),
+    return {db::textValue(r.klass),
+            db::textValue(r.surname),
+            db::textValue(r.firstName),
+            db::textValue(r.address),
+            db::textValue(r.text),
+            db::textValue(r.shownText),
+            db::textValue(r.sentMark),
+            db::textOrNull(r.smsParts ? QString::number(*r.smsParts) : QString()),
             r.transliterated};
-}
-
-bool fail(QString* error, const QString& message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 } // namespace

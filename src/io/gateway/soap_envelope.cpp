@@ -1,5 +1,7 @@
 #include "soap_envelope.h"
 
+#include "core/db/work.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -31,13 +33,6 @@ void writeText(QXmlStreamWriter& xml, const QString& text)
         run += QString::fromUcs4(&c, 1);
     }
     xml.writeCharacters(run);
-}
-
-bool fail(QString* error, const QString& why)
-{
-    if (error)
-        *error = why;
-    return false;
 }
 
 // Moves the reader to the first child element of the current element; false at its end.

@@ -28,7 +28,10 @@ bool runUserCheck(AppContext& ctx, const std::function<bool(LoginDialog&)>& exec
     LoginDialog dialog(logins, ctx.settings.value(QStringLiteral("Help"), QStringLiteral("Site")));
     if (!exec(dialog))
         return false;
-    ctx.signedInUser = users.logIn(dialog.typedUser(), dialog.typedPassword());
+    QString why;
+    ctx.signedInUser = users.logIn(dialog.typedUser(), dialog.typedPassword(), &why);
+    if (!ctx.signedInUser && !why.isEmpty())
+        ctx.asker.inform(why);
     return ctx.signedInUser.has_value();
 }
 

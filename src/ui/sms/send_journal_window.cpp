@@ -302,9 +302,9 @@ void SendJournalWindow::compose()
     m_progress->setValue(0);
     m_stop = true;
     m_busy = false;
-    if (!result.ok && !result.stopped)
-        m_ctx.asker.inform(result.error);
-    if (result.ok) {
+    if (result.outcome == sms::CompositionResult::Failed)
+        m_ctx.asker.inform(result.message);
+    if (result.done()) {
         m_counter->setText(sms::candidatesText(result.candidates));
         m_smsTotal = result.smsTotal;
     }
@@ -411,7 +411,7 @@ void SendJournalWindow::runDelivery(bool selectedOnly)
             m_ctx.asker.inform(result.message);
     };
     const sms::DeliveryResult result = sms::deliver(m_ctx.db, m_ctx.settings, req, channels, hooks);
-    if (result.end == sms::DeliveryEnd::Finished)
+    if (result.done())
         m_progress->setValue(selectedOnly ? int(req.selection.size()) : int(m_rows.size()));
     stopAction->setEnabled(false);
     m_busy = false;

@@ -111,7 +111,7 @@ void CompositionTest::workedExample()
     test::exampleRecords(SchoolRecords(*s.db));
 
     const sms::CompositionResult result = compose(s);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.done(), qPrintable(result.message));
     QCOMPARE(result.candidates, 1);
     QCOMPARE(result.smsTotal, 2);
     const QList<sms::OutgoingRow> rows = sms::loadOutbox(*s.db).value();
@@ -220,7 +220,7 @@ void CompositionTest::formatVariants()
     test::exampleRecords(school, pupil);
 
     const sms::CompositionResult result = compose(s);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.done(), qPrintable(result.message));
     QCOMPARE(outbox(s), rows);
 }
 
@@ -260,7 +260,7 @@ void CompositionTest::tariffDecidesTheBlocks()
     else
         test::exampleRecords(school, p);
     const sms::CompositionResult result = compose(s);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.done(), qPrintable(result.message));
     QTEST(outbox(s), "rows");
     QTEST(result.smsTotal, "smsTotal");
 }
@@ -298,7 +298,7 @@ void CompositionTest::smsCount()
     SchoolRecords school(*s.db);
     school.message(school.pupil(), kMonday, text);
     const sms::CompositionResult result = compose(s);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.done(), qPrintable(result.message));
     QFETCH(QString, row);
     QCOMPARE(outbox(s), QStringList{row});
 }
@@ -340,7 +340,7 @@ void CompositionTest::paymentReminders()
     p.paidUntil = kFriday.addDays(paidFor);
     p.personalId = "1007";
     school.message(school.pupil(p), kMonday, "Собрание");
-    QVERIFY(compose(s).ok);
+    QVERIFY(compose(s).done());
     QFETCH(QString, text);
     QCOMPARE(sms::loadOutbox(*s.db).value().value(0).text, text);
 }
@@ -365,7 +365,7 @@ void CompositionTest::paidUntil()
     p.paidUntil = po;
     school.message(school.pupil(p), kMonday, "Собрание");
     const sms::CompositionResult result = compose(s);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.done(), qPrintable(result.message));
     QCOMPARE(result.candidates, 1);
     QTEST(int(outbox(s).size()), "rows");
 }
@@ -421,7 +421,7 @@ void CompositionTest::scope()
     if (pupil)
         scope.pupil = keys[pupil - 1];
     const sms::CompositionResult result = compose(s, kFriday, scope);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.done(), qPrintable(result.message));
     QCOMPARE(result.candidates, surnames.size());
     QStringList got;
     const QList<sms::OutgoingRow> rows = sms::loadOutbox(*s.db).value();
@@ -452,7 +452,7 @@ void CompositionTest::ordersOfGroupsMessagesAndHomework()
     school.message(key, tue, "Первое");
     school.homework(key, wed, "Физика", "§12");
     school.homework(key, tue, "Алгебра", "№125");
-    QVERIFY(compose(s).ok);
+    QVERIFY(compose(s).done());
     QCOMPARE(outbox(s), QStringList{kNumber + "|2|0|11.05.2010 Алгебра-4;2\r11.05.2010 Физика-3\r"
                                               "12.05.2010 Алгебра-5\rПервое;Второе\rДЗ "
                                               "12.05.2010\rФизика-§12\rАлгебра-№125"});
@@ -484,7 +484,7 @@ void CompositionTest::sharedNumberAddsTheFirstName()
         school.grade(key, kMonday, "Алгебра", "5");
         school.message(key, kMonday, "Собрание");
     }
-    QVERIFY(compose(s).ok);
+    QVERIFY(compose(s).done());
     QCOMPARE(outbox(s), QStringList({"79001|1|0|Школа\r9А Петр\r10.05.2010 Алгебра-5\rСобрание",
                                      "79001|1|0|Школа\r9А Анна\r10.05.2010 Алгебра-5\rСобрание",
                                      "79002|1|0|Школа\r9А Собрание"}));
@@ -515,7 +515,7 @@ void CompositionTest::homeworkForTomorrow()
     const qint64 key = school.pupil();
     school.homework(key, kMonday, "Алгебра", "№125");
     school.homework(key, kMonday, "Физика", "§12");
-    QVERIFY(compose(s, today).ok);
+    QVERIFY(compose(s, today).done());
     QFETCH(QString, block);
     QCOMPARE(outbox(s), QStringList{kNumber + "|1|0|" + block});
 }
@@ -553,7 +553,7 @@ void CompositionTest::balanceLine()
     NewPupil p;
     p.balance = summa;
     school.message(school.pupil(p), kMonday, "Собрание");
-    QVERIFY(compose(s).ok);
+    QVERIFY(compose(s).done());
     QFETCH(QString, text);
     QCOMPARE(outbox(s), QStringList{kNumber + "|1|0|" + text});
 }
@@ -571,7 +571,7 @@ void CompositionTest::everyAddress()
     p.phone3 = "";
     p.email = kMail;
     school.message(school.pupil(p), kMonday, "Собрание");
-    QVERIFY(compose(s).ok);
+    QVERIFY(compose(s).done());
     QCOMPARE(outbox(s), QStringList({"|1|0|Собрание\rОст.98", "79002|1|0|Собрание\rОст.98",
                                      kMail + "||0|Собрание"}));
 }
@@ -602,7 +602,7 @@ void CompositionTest::longTextsAreCutForTheList()
     SchoolRecords school(*s.db);
     school.homework(school.pupil(), kMonday, "Физика", repeated("ж", length));
     const sms::CompositionResult result = compose(s);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.done(), qPrintable(result.message));
     const sms::OutgoingRow row = sms::loadOutbox(*s.db).value().value(0);
     QVERIFY(row.text.endsWith(repeated("ж", length)));
     QCOMPARE(row.shownText.size(), 255);
@@ -627,7 +627,7 @@ void CompositionTest::failedOrStoppedRunKeepsThePreviousList()
         return p.done == 0;
     };
     sms::CompositionResult result = compose(s, kFriday, {}, stopAfterFirst);
-    QVERIFY(result.stopped);
+    QCOMPARE(result.outcome, sms::CompositionResult::Stopped);
     QCOMPARE(seen.size(), 2);
     QCOMPARE(std::tuple(seen[1].done, seen[1].total, seen[1].smsTotal), std::tuple(1, 1, 1));
     QCOMPARE(outbox(s), QStringList{"||0|Прежний список"});
@@ -635,8 +635,8 @@ void CompositionTest::failedOrStoppedRunKeepsThePreviousList()
     // A report of a hundred SMS does not fit the list's two-digit count: nothing is written.
     school.message(key, kMonday, repeated("я", 7000));
     result = compose(s);
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains("9А Иванов Петр"), qPrintable(result.error));
+    QCOMPARE(result.outcome, sms::CompositionResult::Failed);
+    QVERIFY2(result.message.contains("9А Иванов Петр"), qPrintable(result.message));
     QCOMPARE(outbox(s), QStringList{"||0|Прежний список"});
 }
 

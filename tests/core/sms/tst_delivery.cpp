@@ -183,7 +183,7 @@ void DeliveryTest::sentRowMarksAndCharges()
 
     const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
 
-    QCOMPARE(result.end, sms::DeliveryEnd::Finished);
+    QCOMPARE(result.outcome, sms::DeliveryResult::Done);
     QCOMPARE(sms::deliveryEndText(result), "Отправка завершена");
     QCOMPARE(modem.addresses, QStringList{tel});
     QCOMPARE(marks(), QStringList{sms::kSentMark});
@@ -219,7 +219,7 @@ void DeliveryTest::failedRowWaitsAndTheLoopGoesOn()
 
     const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
 
-    QCOMPARE(result.end, sms::DeliveryEnd::Finished);
+    QCOMPARE(result.outcome, sms::DeliveryResult::Done);
     QCOMPARE(result.failed, 1);
     QCOMPARE(marks(), (QStringList{QString(), sms::kSentMark}));
     QCOMPARE(balance(), "100");
@@ -238,7 +238,7 @@ void DeliveryTest::stopLeavesTheRestWaiting()
 
     const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}}, hooks);
 
-    QCOMPARE(result.end, sms::DeliveryEnd::Stopped);
+    QCOMPARE(result.outcome, sms::DeliveryResult::Stopped);
     QCOMPARE(sms::deliveryEndText(result), "Остановлено");
     QCOMPARE(marks(), (QStringList{sms::kSentMark, QString(), QString()}));
     QCOMPARE(counter, (QList<QPair<int, int>>{{0, 3}}));
@@ -250,7 +250,7 @@ void DeliveryTest::noChannelSendsNothing()
     sms::DeliveryRequest r = request(writeOutbox({row("papa@example.org")}));
     const sms::DeliveryResult result =
         sms::deliver(*m_db, *m_settings, r, {nullptr, [&] { return forwardTo(mail); }});
-    QCOMPARE(result.end, sms::DeliveryEnd::NoChannel);
+    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
     QVERIFY(mail.addresses.isEmpty());
     QCOMPARE(marks(), QStringList{QString()});
 }
@@ -288,7 +288,7 @@ void DeliveryTest::mailRowsGoByMailAndARefusalEndsTheLoop()
 
     const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, openMail});
 
-    QCOMPARE(result.end, sms::DeliveryEnd::Broken);
+    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
     QCOMPARE(sms::deliveryEndText(result), "Сервер отказал");
     QCOMPARE(mail.addresses, (QStringList{"a@example.org", "b@example.org"}));
     QCOMPARE(opened, 1); // one mail connection serves the loop
@@ -329,7 +329,7 @@ void DeliveryTest::sentButNotMarked()
 
     const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
 
-    QCOMPARE(result.end, sms::DeliveryEnd::Broken);
+    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
     QCOMPARE(result.sent, 0);
     const QString said = sms::deliveryEndText(result);
     QVERIFY2(said.contains("отправлено, но отметить его не удалось") &&
@@ -355,7 +355,7 @@ void DeliveryTest::chargeThatNeverSticks()
 
     const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
 
-    QCOMPARE(result.end, sms::DeliveryEnd::Broken);
+    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
     QCOMPARE(result.sent, 1);
     const QString said = sms::deliveryEndText(result);
     QVERIFY2(said.contains("списать") && said.contains("Баланс ученика меняется"),
