@@ -27,6 +27,7 @@ namespace tavrel::ui {
 struct AppContext;
 class StatusPanels;
 class CtrlSelectionGrid;
+class JournalFilters;
 class PaymentJournalModel;
 
 class PaymentJournalWindow : public JournalWindow
@@ -77,8 +78,8 @@ public:
     QAction* action(const QString& hint) const { return m_actions.value(hint); }
     QPushButton* payButton() const { return m_payButton; }
     QPushButton* removeButton() const { return m_removeButton; }
-    QComboBox* classBox() const { return m_klass; }
-    QComboBox* schoolBox() const { return m_scho; }
+    QComboBox* classBox() const;
+    QComboBox* schoolBox() const;
     QLineEdit* searchField(pupils::SearchField field) const;
     QDateEdit* fromPicker() const { return m_from; }
     QDateEdit* toPicker() const { return m_to; }
@@ -96,9 +97,6 @@ private:
     QWidget* buildSearchRow();
     QWidget* buildPaymentRow();
     QWidget* buildLegend();
-    void fillSelectors();
-    void selectorChanged(bool isClass, int position);
-    void clearSearches();
     void load(const payments::JournalFilter& filter);
     // Reloads the list after a change made here: the current row and the selection stay.
     void reloadKeepingPlace();
@@ -116,11 +114,7 @@ private:
     QDate m_paintedDay;
 
     QHash<QString, QAction*> m_actions;
-    QComboBox* m_scho = nullptr;
-    QComboBox* m_klass = nullptr;
-    QLineEdit* m_searchFam = nullptr;
-    QLineEdit* m_searchId = nullptr;
-    QLineEdit* m_searchPhone = nullptr;
+    JournalFilters* m_filters = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QLineEdit* m_amount = nullptr;
@@ -130,7 +124,6 @@ private:
     PaymentJournalModel* m_model = nullptr;
     QTimer* m_midnight = nullptr;
     payments::JournalFilter m_filter;
-    bool m_filling = false;
     RightsBinder m_rights;
 };
 
