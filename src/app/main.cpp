@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QStatusBar>
 
 int main(int argc, char* argv[])
 {
@@ -55,8 +56,6 @@ int main(int argc, char* argv[])
     // 3. The main window creates the dialogs it owns; 4. it is shown.
     tavrel::ui::MainWindow window(ctx);
     asker.setParent(&window);
-    if (const QString warning = tavrel::openToOthersWarning(folder, *db); !warning.isEmpty())
-        window.setPanelText(0, warning);
     // With no one signed in every built item stays enabled.
     window.applyRights();
     // The journals open maximized inside it, so the main window takes the whole screen.
@@ -65,5 +64,9 @@ int main(int argc, char* argv[])
     // modem auto-connect, archive check mark) must not wait for it.
     if (!window.isActiveWindow())
         window.onActivated();
+    // Over the whole status bar for a minute, as a panel would cut it short; the window must be
+    // shown first for the message to cover the panels.
+    if (const QString warning = tavrel::openToOthersWarning(folder, *db); !warning.isEmpty())
+        window.statusBar()->showMessage(warning, 60'000);
     return app.exec();
 }

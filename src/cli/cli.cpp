@@ -9,8 +9,8 @@
 
 namespace tavrel::cli {
 
-Context::Context(QString dataOption, QString dbUrl, std::optional<QString> user,
-                 QTextStream& out_, QTextStream& err_)
+Context::Context(QString dataOption, QString dbUrl, std::optional<QString> user, QTextStream& out_,
+                 QTextStream& err_)
     : out(out_), err(err_), m_dataOption(std::move(dataOption)), m_dbUrl(std::move(dbUrl)),
       m_user(std::move(user))
 {
@@ -41,6 +41,11 @@ db::Database* Context::database()
             err << warning << Qt::endl;
     }
     return m_db.get();
+}
+
+void Context::closeDatabase()
+{
+    m_db.reset();
 }
 
 int Context::fail(const QString& message)
@@ -86,6 +91,8 @@ const QList<Command>& commands()
         registerPduCommands(l);
         registerComposeCommands(l);
         registerDeliveryCommands(l);
+        registerMaintenanceCommands(l);
+        registerRolloverCommands(l);
         registerPaymentCommands(l);
         return l;
     }();
@@ -289,8 +296,7 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
 
     const auto user = global.constFind(QStringLiteral("user"));
     Context context(global.value(QStringLiteral("data")), global.value(QStringLiteral("db")),
-                    user == global.cend() ? std::nullopt : std::optional<QString>(*user), out,
-                    err);
+                    user == global.cend() ? std::nullopt : std::optional<QString>(*user), out, err);
     const int status =
         authorise(context, *command) == Done ? command->run(context, own) : int(Failed);
     out.flush();

@@ -40,6 +40,8 @@ public:
     // The store, opened and brought up to date on first use; null after a reported failure. When
     // the data folder or the database file is open to other accounts, says so once on `err`.
     db::Database* database();
+    // Gives the store up, so that a restore can replace its file.
+    void closeDatabase();
 
     // Prints a message in Russian on standard error and returns Failed.
     int fail(const QString& message);
@@ -94,6 +96,8 @@ void registerStoreCommands(QList<Command>& list);
 void registerPduCommands(QList<Command>& list);
 void registerComposeCommands(QList<Command>& list);
 void registerDeliveryCommands(QList<Command>& list);
+void registerMaintenanceCommands(QList<Command>& list);
+void registerRolloverCommands(QList<Command>& list);
 void registerPaymentCommands(QList<Command>& list);
 
 // With user control on and users present, checks the --user login with the password (from

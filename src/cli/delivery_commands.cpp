@@ -10,10 +10,7 @@
 #include "gsm/homework_inbox.h"
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
-#include "io/gateway/gateway_account.h"
-#include "io/gateway/gateway_channel.h"
-#include "io/mail/mail_channel.h"
-#include "io/mail/mailbox.h"
+#include "io/channels/channel_factories.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -156,24 +153,23 @@ int runSend(Context& ctx, const QMap<QString, QString>& args)
             return args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
         smsChannel = std::make_unique<gsm::ModemChannel>(modem->link(), *store);
     } else {
-        QString accountError;
-        io::GatewayAccount account = io::readGatewayAccount(settings, secrets, &accountError);
-        if (!accountError.isEmpty())
-            ctx.err << accountError << Qt::endl;
-        smsChannel = std::make_unique<io::GatewayChannel>(
-            std::move(account), [&ctx](const std::optional<QString>& balance) {
+        io::Opened<io::GatewayChannel> gateway = io::openGatewayChannel(
+            settings, secrets, [&ctx](const std::optional<QString>& balance) {
                 ctx.out << io::gatewayStatusText(balance).trimmed() << Qt::endl;
             });
+        if (!gateway.object)
+            return ctx.fail(gateway.message);
+        if (!gateway.message.isEmpty())
+            ctx.err << gateway.message << Qt::endl;
+        smsChannel = std::move(gateway.object);
     }
 
     const sms::DeliveryChannels channels{
         smsChannel.get(), [&]() -> std::unique_ptr<sms::DeliveryChannel> {
-            QString mailError;
-            auto mail = std::make_unique<io::MailChannel>(
-                io::readMailAccount(*store, settings, secrets, &mailError));
-            if (!mailError.isEmpty())
-                ctx.err << mailError << Qt::endl;
-            return mail;
+            io::Opened<io::MailChannel> mail = io::openMailChannel(*store, settings, secrets);
+            if (!mail.message.isEmpty())
+                ctx.err << mail.message << Qt::endl;
+            return std::move(mail.object);
         }};
     sms::DeliveryHooks hooks;
     hooks.afterRow = [&](int index, const sms::OutgoingRow& row, const sms::SendResult& result) {
@@ -191,14 +187,17 @@ int runBalance(Context& ctx, const QMap<QString, QString>&)
     const QString folder = ctx.dataFolder();
     if (folder.isEmpty())
         return Failed;
+    const QString failed = io::gatewayStatusText(std::nullopt).trimmed() + QStringLiteral(": ");
+    const io::Opened<io::GatewayClient> client =
+        io::openGatewayClient(settings::Settings(folder), security::SecretStore(folder));
+    if (!client.object)
+        return ctx.fail(failed + client.message);
+    if (!client.message.isEmpty())
+        ctx.err << client.message << Qt::endl;
     QString error;
-    const io::GatewayClient client(
-        io::readGatewayAccount(settings::Settings(folder), security::SecretStore(folder), &error));
-    if (!error.isEmpty())
-        ctx.err << error << Qt::endl;
-    const std::optional<QString> balance = client.creditBalance(&error);
+    const std::optional<QString> balance = client.object->creditBalance(&error);
     if (!balance)
-        return ctx.fail(io::gatewayStatusText(balance).trimmed() + QStringLiteral(": ") + error);
+        return ctx.fail(failed + error);
     ctx.out << io::gatewayStatusText(balance).trimmed() << Qt::endl;
     return Done;
 }

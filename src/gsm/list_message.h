@@ -1,5 +1,5 @@
 #pragma once
-// The paid-services window's "Отправить сообщение списку" (TForm31.ToolButton6Click): one text
+// The paid-services window's "Отправить сообщение списку" (ToolButton6Click): one text
 // of at most 70 characters to every pupil of the list, one UCS-2 SMS each, through the modem.
 // A pupil is marked (otp) only when the modem accepted that pupil's message.
 

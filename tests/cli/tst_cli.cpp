@@ -172,8 +172,8 @@ void CliTest::personalDataStaysWithItsOwner()
     QCOMPARE(QFile::permissions(data) & others, QFile::Permissions());
     QCOMPARE(QFile::permissions(file) & others, QFile::Permissions());
 
-    const QFile::Permissions openFolder = QFile::permissions(data) | QFile::ReadOther |
-                                          QFile::ExeOther;
+    const QFile::Permissions openFolder =
+        QFile::permissions(data) | QFile::ReadOther | QFile::ExeOther;
     const QFile::Permissions openFile = QFile::permissions(file) | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(data, openFolder));
     QVERIFY(QFile::setPermissions(file, openFile));

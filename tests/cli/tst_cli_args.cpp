@@ -41,7 +41,7 @@ void CliArgsTest::dates()
 
 void CliArgsTest::rightsApplyToCommands_data()
 {
-    QTest::addColumn<Login>("user");     // nothing: no --user
+    QTest::addColumn<Login>("user");       // nothing: no --user
     QTest::addColumn<QString>("password"); // empty: read from an empty $TAVREL_PASSWORD
     QTest::addColumn<QString>("right");
     QTest::addColumn<int>("status");

@@ -51,6 +51,8 @@ private slots:
     void modemFailuresLeaveRowsWaiting();
     void gatewaySendsAndAsksTheBalanceEachTime();
     void gatewayFaultLeavesRowsWaiting();
+    void unreadableGatewayPasswordStopsTheCall_data();
+    void unreadableGatewayPasswordStopsTheCall();
     void mailGoesOverOneConnection();
     void storeFaultAfterSendingFailsTheCommand_data();
     void storeFaultAfterSendingFailsTheCommand();
@@ -238,6 +240,39 @@ void SendCliTest::gatewayFaultLeavesRowsWaiting()
     QVERIFY2(r.out.contains("1. 9А Иванов Петр 79001234567: не отправлено"), qPrintable(r.out));
     QCOMPARE(marks(), QStringList(2, QString()));
     QCOMPARE(unsent(m_pupil), 3);
+}
+
+void SendCliTest::unreadableGatewayPasswordStopsTheCall_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("send") << QStringList{"send", "--channel", "gateway"} + kWeek << QString();
+    QTest::newRow("balance") << QStringList{"balance"}
+                             << QStringLiteral("Не удалось подключиться к шлюзу: ");
+}
+
+void SendCliTest::unreadableGatewayPasswordStopsTheCall()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, error);
+    QTemporaryDir recordDir;
+    const QString record = recordDir.filePath("r.jsonl");
+    test::FakeServer stub;
+    QVERIFY(stub.start("soap_gateway_stub.py", {"--record", record}));
+    pointAtGateway(stub);
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    QFile damaged(security::SecretStore(m_dir->path()).filePath());
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"soap\": \"half");
+    damaged.close();
+
+    const test::CliRun r = run(command);
+
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.startsWith(error) && r.err.contains(QStringLiteral("повреждён")),
+             qPrintable(r.err));
+    QVERIFY(!QFile::exists(record)); // no call went out with a password nobody could read
+    QCOMPARE(marks(), QStringList(2, QString()));
 }
 
 // Reports by mail only, through the SMTP server given.

@@ -9,9 +9,11 @@ own XML parser reads them), and prints the port it listens on as its first line.
   --fault OPERATION    answer that operation (or "all") with a SOAP fault
   --hang               accept requests and never answer
   --garbage            answer with text that is not SOAP
+  --tls CERT KEY       speak HTTPS with this certificate
 """
 import argparse
 import json
+import ssl
 import sys
 import threading
 import time
@@ -103,8 +105,15 @@ def main():
     p.add_argument("--fault", default="")
     p.add_argument("--hang", action="store_true")
     p.add_argument("--garbage", action="store_true")
+    p.add_argument("--tls", nargs=2)
     args = p.parse_args()
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if args.tls:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+        # A client that refuses the certificate fails the handshake in accept(); the server
+        # drops that connection and goes on listening.
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)
     server.serve_forever()

@@ -371,6 +371,22 @@ void SmsPduTest::decodesForeign_data()
         << "5555"
         << "мнату, позабыв\r\nдаже, что  был наг."
         << "0500031E0303";
+    QTest::newRow("class group F, bits 2-3 = 01: 8-bit data")
+        << "07919761989901F0040B919761214365F700F532011291650021034869C1"
+        << "+79161234567"
+        << "Hi?"
+        << "";
+    QTest::newRow("class group F, bits 2-3 = 11: unknown")
+        << "07919761989901F0040B919761214365F700FD32011291650021024869"
+        << "+79161234567"
+        << "(Unsupported: Unknown coding scheme)"
+        << "";
+    // A telephone's own sent message read back from it: SMS-SUBMIT, DCS F9 (class 1, bit 3 set).
+    QTest::newRow("real capture: DCS F9 carries UCS-2")
+        << "07919761989901F031000B919761084218F200F9FF12042204350441044200200054006500730074"
+        << "+79168024812"
+        << "Тест Test"
+        << "";
 }
 
 // Status reports as networks and modems delivered them. The codec reads SMS-DELIVER and
@@ -404,22 +420,6 @@ void SmsPduTest::statusReportsAreNoMessages()
     QCOMPARE(d.number, QString());
     QCOMPARE(d.text, kDecodingError);
     QCOMPARE(d.udh, QString());
-    QTest::newRow("class group F, bits 2-3 = 01: 8-bit data")
-        << "07919761989901F0040B919761214365F700F532011291650021034869C1"
-        << "+79161234567"
-        << "Hi?"
-        << "";
-    QTest::newRow("class group F, bits 2-3 = 11: unknown")
-        << "07919761989901F0040B919761214365F700FD32011291650021024869"
-        << "+79161234567"
-        << "(Unsupported: Unknown coding scheme)"
-        << "";
-    // A telephone's own sent message read back from it: SMS-SUBMIT, DCS F9 (class 1, bit 3 set).
-    QTest::newRow("real capture: DCS F9 carries UCS-2")
-        << "07919761989901F031000B919761084218F200F9FF12042204350441044200200054006500730074"
-        << "+79168024812"
-        << "Тест Test"
-        << "";
 }
 
 void SmsPduTest::decodesForeign()

@@ -9,9 +9,9 @@
 namespace tavrel {
 namespace {
 
-constexpr QFileDevice::Permissions kOthers =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // The rights as "chmod" writes them, e.g. "755".
 QString octalRights(QFileDevice::Permissions p)
@@ -63,17 +63,21 @@ QString openToOthersWarning(const QString& dataFolder, const db::Database& db)
     const QFileInfo folder(dataFolder);
     if (folder.isDir() && (folder.permissions() & kOthers))
         open << QStringLiteral("папка (права %1)").arg(octalRights(folder.permissions()));
+    // The engine gives the journal files the database's rights: each is named only when its
+    // rights differ, which keeps the line short enough for the status bar.
+    const QFileInfo database(db.location());
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QFileInfo file(db.location() + QLatin1String(suffix));
-        if (file.isFile() && (file.permissions() & kOthers))
+        const bool asDatabase =
+            *suffix && database.isFile() && file.permissions() == database.permissions();
+        if (file.isFile() && (file.permissions() & kOthers) && !asDatabase)
             open << QStringLiteral("%1 (права %2)")
                         .arg(file.fileName(), octalRights(file.permissions()));
     }
     if (open.isEmpty())
         return {};
-    return QStringLiteral("Внимание: данные учеников в папке «%1» доступны другим пользователям "
-                          "компьютера: %2. Если это не намеренно, закройте доступ: chmod 700 для "
-                          "папки, chmod 600 для файлов.")
+    return QStringLiteral("Внимание: данные учеников в «%1» доступны другим пользователям "
+                          "компьютера: %2. Если не намеренно: chmod 700 папки, chmod 600 файлов.")
         .arg(QDir::toNativeSeparators(folder.absoluteFilePath()), open.join(QStringLiteral(", ")));
 }
 

@@ -177,14 +177,25 @@ const TableDef* findTable(const QString& name)
 
 int textWidth(const QString& table, const QString& column)
 {
-    const TableDef* t = findTable(table);
-    if (!t)
-        return 0;
-    for (const ColumnDef& c : t->columns)
-        if (c.type == ColumnType::Text &&
-            column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
-            return c.width;
+    if (const TableDef* t = findTable(table))
+        for (const ColumnDef& c : t->columns)
+            if (c.type == ColumnType::Text &&
+                column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return c.width;
     return 0;
+}
+
+std::optional<QString> tooLongFor(const QString& table, const QString& column, const QString& field,
+                                  const QString& value)
+{
+    const int width = textWidth(table, column);
+    if (width <= 0 || value.size() <= width)
+        return std::nullopt;
+    return QStringLiteral("Запись не сохранена: в поле «%1» может быть не больше %2 знаков "
+                          "(введено %3).")
+        .arg(field)
+        .arg(width)
+        .arg(value.size());
 }
 
 } // namespace tavrel::db

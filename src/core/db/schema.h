@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 
 namespace tavrel::db {
@@ -47,8 +48,14 @@ std::span<const IndexDef> indexes();
 // The definition of a table, matched without regard to case; nullptr for a table we do not keep.
 const TableDef* findTable(const QString& name);
 
-// The most characters a Text column holds; 0 for a column that is not Text or not known.
+// The width of a Text column, table and column matched without regard to case; 0 for any other
+// column (counters, numbers, dates, texts of any length) and for columns we do not keep.
 int textWidth(const QString& table, const QString& column);
+
+// The refusal of a value that its Text column cannot hold, naming the field as the user knows it;
+// nothing when the value fits. Checked before writing, so the user never sees the engine's text.
+std::optional<QString> tooLongFor(const QString& table, const QString& column, const QString& field,
+                                  const QString& value);
 
 // Rights columns of `Prav`, in their order.
 std::span<const char* const> rightColumns();

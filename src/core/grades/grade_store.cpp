@@ -8,12 +8,16 @@
 namespace tavrel::grades {
 namespace {
 
-int gradeWidth()
+// The grade's own message, or the subject's or note's when either is too long for its column.
+std::optional<QString> refusal(const GradeRow& grade)
 {
-    for (const db::ColumnDef& c : db::findTable(QStringLiteral("Base"))->columns)
-        if (QLatin1String(c.name) == QLatin1String("Ocenka"))
-            return c.width;
-    return 0;
+    if (std::optional<QString> tooLong = gradeTooLong(grade.grade))
+        return tooLong;
+    const QString table = QStringLiteral("Base");
+    if (std::optional<QString> tooLong = db::tooLongFor(table, QStringLiteral("Predmet"),
+                                                        QStringLiteral("Предмет"), grade.subject))
+        return tooLong;
+    return db::tooLongFor(table, QStringLiteral("Prim"), QStringLiteral("Примечание"), grade.note);
 }
 
 // An empty note or grade is stored as null, as rows written by earlier versions have it.
@@ -26,7 +30,7 @@ QVariant textOrNull(const QString& text)
 
 std::optional<QString> gradeTooLong(const QString& ocenka)
 {
-    const int width = gradeWidth();
+    const int width = db::textWidth(QStringLiteral("Base"), QStringLiteral("Ocenka"));
     if (ocenka.size() <= width)
         return std::nullopt;
     return QStringLiteral("Оценка «%1» не сохранена: в оценке может быть не больше %2 знаков.")
@@ -36,7 +40,7 @@ std::optional<QString> gradeTooLong(const QString& ocenka)
 
 std::optional<qint64> addGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
-    if (const std::optional<QString> tooLong = gradeTooLong(grade.grade)) {
+    if (const std::optional<QString> tooLong = refusal(grade)) {
         if (error)
             *error = *tooLong;
         return std::nullopt;
@@ -77,7 +81,7 @@ std::optional<QList<GradeRow>> loadGrades(const db::Database& db, qint64 ssil, c
 
 bool updateGrade(db::Database& db, const GradeRow& grade, QString* error)
 {
-    if (const std::optional<QString> tooLong = gradeTooLong(grade.grade)) {
+    if (const std::optional<QString> tooLong = refusal(grade)) {
         if (error)
             *error = *tooLong;
         return false;

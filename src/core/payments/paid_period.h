@@ -34,7 +34,7 @@ struct PaidUntil
     QString problem;
 };
 
-// The payment entry's computation (TForm22.Edit2Change). A is the amount, 0 when the text is not
+// The payment entry's computation (Edit2Change). A is the amount, 0 when the text is not
 // a whole number. Monthly: the price of a day P = fee div (days of the start date's month),
 // days = A div P - 2. Daily: days = A div fee. End = from + days.
 PaidUntil computePaidUntil(const FeeTerms& terms, const QDate& from, const QString& amountText);
@@ -51,7 +51,7 @@ enum class PeriodState {
 };
 PeriodState periodState(const QDate& paidUntil, const QDate& today);
 
-// The journal's status line for a row (TForm21.obnovst): " Осталось дней: N тел. NUMBER", N
+// The journal's status line for a row (obnovst): " Осталось дней: N тел. NUMBER", N
 // negative ("-" in front) for an expired period. Nothing for a row without a paid-until date:
 // the panel then keeps its text.
 std::optional<QString> rowStatusText(const QDate& paidUntil, const QString& phone,

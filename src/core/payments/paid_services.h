@@ -1,5 +1,5 @@
 #pragma once
-// The paid-services window's three lists (TForm31): pupils paid beyond today, expired, and
+// The paid-services window's three lists: pupils paid beyond today, expired, and
 // ending today; the marks of the list message; the lines of its workbook export.
 
 #include <QDate>
@@ -40,7 +40,7 @@ struct ServiceRow
     QString note;      // prim
 };
 
-// Loads the list and clears the marks of its rows (TForm1.Obnot) in one transaction; the rows
+// Loads the list and clears the marks of its rows (Obnot) in one transaction; the rows
 // come back unmarked. Pupils without a paid-until date are in none of the lists. Nothing, with
 // the engine's message, when the store fails.
 std::optional<QList<ServiceRow>> openServiceList(db::Database& db, ServiceList list,

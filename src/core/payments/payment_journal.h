@@ -51,7 +51,7 @@ struct JournalRow
 // "По дату", "Телефон", "ID", "Примечание".
 const QStringList& journalTitles();
 
-// The list (TForm21.Obnov and the three searches), ordered by class and surname in Russian
+// The list (Obnov and the three searches), ordered by class and surname in Russian
 // alphabetical order. Nothing, with the engine's message, when the query fails.
 std::optional<QList<JournalRow>> loadJournal(const db::Database& db, const JournalFilter& filter,
                                              QString* error = nullptr);
@@ -63,7 +63,7 @@ std::optional<JournalRow> findJournalRow(const db::Database& db, qint64 pupilKey
 // The keys of the rows, in order: what the extension and the CLI work on.
 QList<qint64> keysOf(const QList<JournalRow>& rows);
 
-// What the payment entry shows when it opens (TForm21.Opl): the row's period and note when `s`
+// What the payment entry shows when it opens (Opl): the row's period and note when `s`
 // is set, else today twice and an empty note; the amount is the row's summa.
 struct PaymentEntry
 {
@@ -77,32 +77,32 @@ PaymentEntry entryFor(const JournalRow& row, const QDate& today);
 // The entry's caption line: surname, first name and, when present, patronymic.
 QString entryCaption(const JournalRow& row);
 
-// OK of the payment entry (TForm22.BitBtn1Click): s, po, prim (empty text when empty) and summa
+// OK of the payment entry (BitBtn1Click): s, po, prim (empty text when empty) and summa
 // (Null when empty).
 bool storePayment(db::Database& db, qint64 pupilKey, const PaymentEntry& entry,
                   QString* error = nullptr);
 
-// The tool button "Убрать оплату" (TForm21.ToolButton6Click): s, po and prim become empty;
+// The tool button "Убрать оплату" (ToolButton6Click): s, po and prim become empty;
 // summa stays.
 bool removePayment(db::Database& db, qint64 pupilKey, QString* error = nullptr);
 
-// The button "Убрать оплату" (TForm21.BitBtn2Click), after "Вы уверены?": s and po of every
+// The button "Убрать оплату" (BitBtn2Click), after "Вы уверены?": s and po of every
 // given row become empty; prim and summa stay. One transaction.
 bool removePeriods(db::Database& db, const QList<qint64>& pupilKeys, QString* error = nullptr);
 
-// "Внести оплату выбранным" (TForm21.BitBtn1Click), after "Вы уверены?": every given row gets
+// "Внести оплату выбранным" (BitBtn1Click), after "Вы уверены?": every given row gets
 // the period and the amount text, also an empty one (summa becomes Null); prim stays.
 // One transaction.
 bool payForPupils(db::Database& db, const QList<qint64>& pupilKeys, const QDate& from,
                   const QDate& to, const QString& amountText, QString* error = nullptr);
 
-// The extension (TForm21.ToolButton13Click): po := po + days for every given row that has a
+// The extension (ToolButton13Click): po := po + days for every given row that has a
 // po; an empty po stays empty. One transaction. The number of rows moved, or nothing with the
 // engine's message.
 std::optional<int> extendPeriods(db::Database& db, const QList<qint64>& pupilKeys, int days,
                                  QString* error = nullptr);
 
-// "Отчёт по оплате" (TForm21.ToolButton11Click): the sum of summa over the rows, skipping empty
+// "Отчёт по оплате" (ToolButton11Click): the sum of summa over the rows, skipping empty
 // values and values that are not whole numbers.
 qint64 totalAmount(const QList<JournalRow>& rows);
 // "Итого: " and the total.

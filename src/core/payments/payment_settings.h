@@ -26,7 +26,7 @@ struct PaymentSettings
 PaymentSettings readPaymentSettings(const settings::Settings& settings,
                                     settings::SchitReader reader);
 
-// Writes every key (TForm32.BitBtn1Click): switches as "1"/"0", texts as typed, the fee mode
+// Writes every key (BitBtn1Click): switches as "1"/"0", texts as typed, the fee mode
 // under the key `how` as "1" or "2". False with a message in Russian when the file cannot be
 // written.
 bool writePaymentSettings(const settings::Settings& settings, const PaymentSettings& values,

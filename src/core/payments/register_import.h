@@ -1,5 +1,5 @@
 #pragma once
-// Payment registers of the two outside payment systems (TForm21.Razb, TForm21.RazbGor): text
+// Payment registers of the two outside payment systems (Razb, RazbGor): text
 // files in Windows-1251, one payment per line, fields separated by tabs. Each payment sets or
 // extends the period of the pupil whose ID it carries and records itself in the note.
 //
@@ -40,7 +40,7 @@ inline const QString kRegisterFileName = QStringLiteral("Файлы реестр
 // The message of a completed import, followed by the counts.
 inline const QString kImportDone = QStringLiteral("Выполнено!");
 
-// The n-th field (from 1) of the text (TForm21.GetWord): what lies between the (n-1)-th and the
+// The n-th field (from 1) of the text (GetWord): what lies between the (n-1)-th and the
 // n-th separator, the last field running to the end; empty when the text has fewer fields.
 // Any length: a separator is found wherever it stands.
 QString fieldAt(const QString& text, QChar separator, int n);

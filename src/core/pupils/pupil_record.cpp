@@ -1,6 +1,7 @@
 #include "pupil_record.h"
 
 #include "core/db/database.h"
+#include "core/db/schema.h"
 
 #include <QSqlQuery>
 
@@ -16,6 +17,31 @@ QVariantList fieldValues(const PupilRecord& r)
     return {r.school,     r.klass,       r.surname, r.firstName, r.patronymic,   r.personalId,
             r.phone,      r.phone2,      r.phone3,  r.email,     r.operatorName, r.tariff,
             r.parentName, r.homeAddress, r.extra1,  r.extra2,    r.extra3};
+}
+
+// The fields as the record editor labels them, in the column order above.
+const char16_t* const kFieldNames[] = {
+    u"Школа",        u"Класс",  u"Фамилия", u"Имя",   u"Отчество",       u"ID",
+    u"Номер",        u"Номер2", u"Номер3",  u"Email", u"Оператор связи", u"Тариф",
+    u"ФИО родителя", u"Адрес",  u"Поле1",   u"Поле2", u"Поле3"};
+static_assert(std::size(kFieldNames) == 17);
+
+// An over-long value is refused before anything is written, naming its field.
+bool fitsColumns(const PupilRecord& r, QString* error)
+{
+    const QStringList columns = QString::fromLatin1(kColumns).split(QStringLiteral(", "));
+    const QVariantList values = fieldValues(r);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const auto refusal =
+            db::tooLongFor(QStringLiteral("Ucheniki"), columns[i],
+                           QString::fromUtf16(kFieldNames[i]), values[i].toString());
+        if (refusal) {
+            if (error)
+                *error = *refusal;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -39,6 +65,8 @@ std::optional<PupilRecord> loadPupil(const db::Database& db, qint64 key)
 
 qint64 addPupil(const db::Database& db, const PupilRecord& record, QString* error)
 {
+    if (!fitsColumns(record, error))
+        return -1;
     const QString sql =
         QStringLiteral("INSERT INTO Ucheniki (%1) VALUES (%2)%3")
             .arg(QLatin1String(kColumns),
@@ -54,6 +82,8 @@ qint64 addPupil(const db::Database& db, const PupilRecord& record, QString* erro
 
 bool updatePupil(const db::Database& db, qint64 key, const PupilRecord& record, QString* error)
 {
+    if (!fitsColumns(record, error))
+        return false;
     QStringList assignments;
     for (const QString& c : QString::fromLatin1(kColumns).split(QStringLiteral(", ")))
         assignments << c + QStringLiteral(" = ?");

@@ -20,7 +20,8 @@ struct PupilRecord
 
 std::optional<PupilRecord> loadPupil(const db::Database& db, qint64 key);
 
-// The new pupil's key, or -1 with the engine's message.
+// The new pupil's key, or -1 with a message. A value too long for its column is refused, naming
+// the field, before anything is written.
 qint64 addPupil(const db::Database& db, const PupilRecord& record, QString* error = nullptr);
 bool updatePupil(const db::Database& db, qint64 key, const PupilRecord& record,
                  QString* error = nullptr);

@@ -19,8 +19,9 @@ struct Statement
     QString countSql; // the number of rows the statement lists, with the same values
 };
 
-// An empty class or school stands for "Все"; names match regardless of letter case. With `paidOnly`, only pupils paid up to `today` or
-// later are listed; pupils without a paid-until date are left out then.
+// An empty class or school stands for "Все"; names match regardless of letter case. With
+// `paidOnly`, only pupils paid up to `today` or later are listed; pupils without a paid-until date
+// are left out then.
 struct RegisterFilter
 {
     QString klass;

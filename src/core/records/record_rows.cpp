@@ -3,7 +3,6 @@
 #include "core/db/database.h"
 
 namespace tavrel::records {
-namespace {
 
 // Table names come from this list only, never from outside input.
 QString tableName(RecordTable table)
@@ -18,6 +17,8 @@ QString tableName(RecordTable table)
     }
     return {};
 }
+
+namespace {
 
 void setError(QString* target, const QString& text)
 {

@@ -13,6 +13,9 @@ namespace tavrel::records {
 // The three tables of records that wait for the parents' reports.
 enum class RecordTable { Base, Mess, DZ };
 
+// "Base", "Mess" or "DZ".
+QString tableName(RecordTable table);
+
 // Sets the sent flag `Otp` of the rows, all of them or none.
 bool setSent(db::Database& db, RecordTable table, const QList<qint64>& keys, bool sent,
              QString* error = nullptr);

@@ -68,17 +68,14 @@ void setMessage(QString* target, const QString& text)
 // The store refuses an over-long text with an engine message; the user gets ours instead.
 bool fitsWidths(List list, const QStringList& columns, const QStringList& values, QString* error)
 {
-    const db::TableDef* t = db::findTable(table(list));
-    for (qsizetype i = 0; t && i < values.size() && i < columns.size(); ++i) {
-        for (const db::ColumnDef& c : t->columns) {
-            if (columns[i].compare(QLatin1String(c.name), Qt::CaseInsensitive) != 0 ||
-                c.type != db::ColumnType::Text || values[i].size() <= c.width)
-                continue;
-            setMessage(error, QStringLiteral("Текст длиннее %1 знаков не помещается: «%2…»")
-                                  .arg(c.width)
-                                  .arg(values[i].left(30)));
-            return false;
-        }
+    for (qsizetype i = 0; i < values.size() && i < columns.size(); ++i) {
+        const int width = db::textWidth(table(list), columns[i]);
+        if (width <= 0 || values[i].size() <= width)
+            continue;
+        setMessage(error, QStringLiteral("Текст длиннее %1 знаков не помещается: «%2…»")
+                              .arg(width)
+                              .arg(values[i].left(30)));
+        return false;
     }
     return true;
 }

@@ -25,19 +25,10 @@ bool deleteWithPupils(db::Database& db, const QString& table, const QString& col
     if (!name)
         return fail(QStringLiteral("Запись для удаления не найдена"));
     const QString matches = db.dialect().equalsIgnoringCase(column, QStringLiteral("?"));
-    const QString ofPupils =
-        QStringLiteral("Ssil IN (SELECT Schet FROM Ucheniki WHERE %1)").arg(matches);
-    const QString statements[] = {
-        QStringLiteral("DELETE FROM Base WHERE ") + ofPupils,
-        QStringLiteral("DELETE FROM Mess WHERE ") + ofPupils,
-        QStringLiteral("DELETE FROM DZ WHERE ") + ofPupils,
-        QStringLiteral("DELETE FROM Ucheniki WHERE ") + matches,
-        QStringLiteral("DELETE FROM Ras WHERE ") + matches,
-    };
     const QString nameText = name->toString();
-    for (const QString& sql : statements)
-        if (!db.run(sql, {nameText}, &why).isActive())
-            return fail(QStringLiteral("Не удалось удалить"));
+    if (!deletePupilsOf(db, column, nameText, &why) ||
+        !db.run(QStringLiteral("DELETE FROM Ras WHERE ") + matches, {nameText}, &why).isActive())
+        return fail(QStringLiteral("Не удалось удалить"));
     if (!db.run(QStringLiteral("DELETE FROM %1 WHERE Schet = ?").arg(table), {key}, &why)
              .isActive())
         return fail(QStringLiteral("Не удалось удалить"));
@@ -47,6 +38,23 @@ bool deleteWithPupils(db::Database& db, const QString& table, const QString& col
 }
 
 } // namespace
+
+bool deletePupilsOf(db::Database& db, const QString& column, const QString& name, QString* error)
+{
+    const QString matches = db.dialect().equalsIgnoringCase(column, QStringLiteral("?"));
+    const QString ofPupils =
+        QStringLiteral("Ssil IN (SELECT Schet FROM Ucheniki WHERE %1)").arg(matches);
+    const QString statements[] = {
+        QStringLiteral("DELETE FROM Base WHERE ") + ofPupils,
+        QStringLiteral("DELETE FROM Mess WHERE ") + ofPupils,
+        QStringLiteral("DELETE FROM DZ WHERE ") + ofPupils,
+        QStringLiteral("DELETE FROM Ucheniki WHERE ") + matches,
+    };
+    for (const QString& sql : statements)
+        if (!db.run(sql, {name}, error).isActive())
+            return false;
+    return true;
+}
 
 bool deleteClass(db::Database& db, qint64 key, QString* error)
 {

@@ -42,6 +42,20 @@ bool clearMailCopies(const settings::Settings& settings, db::Database& db, QStri
            settings.remove(kSmtpSection, kSmtpKey, error);
 }
 
+// The store's password under the name: empty when none is kept, nothing when the store cannot be
+// read.
+std::optional<QString> storedPassword(const SecretStore& store, const QString& name, QString* error)
+{
+    QString readError;
+    const std::optional<QString> kept = store.get(name, &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return std::nullopt;
+    }
+    return kept.value_or(QString());
+}
+
 } // namespace
 
 SecretStore::SecretStore(const QString& dataFolder)
@@ -114,19 +128,19 @@ bool SecretStore::remove(const QString& name, QString* error) const
     return save(*all, error);
 }
 
-QString gatewayPassword(const SecretStore& store, const settings::Settings& settings,
-                        QString* error)
+std::optional<QString> gatewayPassword(const SecretStore& store, const settings::Settings& settings,
+                                       QString* error)
 {
     if (const auto legacy = iniPassword(settings, kSoapSection, kSoapKey)) {
         // Kept where it was when the store cannot take it: the password is not lost.
         storeGatewayPassword(store, settings, *legacy, error);
         return *legacy;
     }
-    return store.get(QString::fromLatin1(SecretStore::kSoap), error).value_or(QString());
+    return storedPassword(store, QString::fromLatin1(SecretStore::kSoap), error);
 }
 
-QString mailPassword(const SecretStore& store, const settings::Settings& settings, db::Database& db,
-                     QString* error)
+std::optional<QString> mailPassword(const SecretStore& store, const settings::Settings& settings,
+                                    db::Database& db, QString* error)
 {
     // The table is what sending read, so its copy wins over the settings file's.
     auto legacy = tablePassword(db);
@@ -136,7 +150,7 @@ QString mailPassword(const SecretStore& store, const settings::Settings& setting
         storeMailPassword(store, settings, db, *legacy, error);
         return *legacy;
     }
-    return store.get(QString::fromLatin1(SecretStore::kSmtp), error).value_or(QString());
+    return storedPassword(store, QString::fromLatin1(SecretStore::kSmtp), error);
 }
 
 bool storeMailPassword(const SecretStore& store, const settings::Settings& settings,

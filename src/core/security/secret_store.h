@@ -46,15 +46,17 @@ private:
     QString m_path;
 };
 
-// The gateway account's password. One that older files kept in Tavrel.ini (Soap/pas) is used,
-// moved into the store and taken out of the file.
-QString gatewayPassword(const SecretStore& store, const settings::Settings& settings,
-                        QString* error = nullptr);
+// The gateway account's password; empty when none is kept, nothing when the store cannot be read
+// (then *error says why). One that older files kept in Tavrel.ini (Soap/pas) is used, moved into
+// the store and taken out of the file; *error tells when that move failed.
+std::optional<QString> gatewayPassword(const SecretStore& store, const settings::Settings& settings,
+                                       QString* error = nullptr);
 
-// The mailbox password. Older files kept it in the email table and in Tavrel.ini
-// (Smtp/ServerPassword); such a copy is used, moved into the store and cleared where it was.
-QString mailPassword(const SecretStore& store, const settings::Settings& settings, db::Database& db,
-                     QString* error = nullptr);
+// The mailbox password, empty or nothing as for the gateway's. Older files kept it in the email
+// table and in Tavrel.ini (Smtp/ServerPassword); such a copy is used, moved into the store and
+// cleared where it was.
+std::optional<QString> mailPassword(const SecretStore& store, const settings::Settings& settings,
+                                    db::Database& db, QString* error = nullptr);
 
 // Puts the mailbox password into the store and clears the copies older files kept.
 bool storeMailPassword(const SecretStore& store, const settings::Settings& settings,

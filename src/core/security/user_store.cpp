@@ -3,6 +3,7 @@
 #include "password.h"
 
 #include "core/db/database.h"
+#include "core/db/schema.h"
 #include "core/settings/settings.h"
 
 #include <QSqlQuery>
@@ -71,6 +72,11 @@ bool UserStore::add(const QString& login, QString* error)
     // An empty login would sign in with OK on an empty login dialog.
     if (login.trimmed().isEmpty()) {
         setError(error, QStringLiteral("Имя пользователя не может быть пустым."));
+        return false;
+    }
+    if (const auto tooLong = db::tooLongFor(QStringLiteral("Prav"), QStringLiteral("Login"),
+                                            QStringLiteral("Пользователь"), login)) {
+        setError(error, *tooLong);
         return false;
     }
     return m_db

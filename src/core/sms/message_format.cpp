@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/first_row.h"
+#include "core/db/schema.h"
 #include "core/settings/settings.h"
 
 #include <QSqlQuery>
@@ -127,6 +128,12 @@ std::optional<StoredFormat> loadFormat(const db::Database& db, QString* error)
 
 bool saveFormat(db::Database& db, const MessageFormat& format, QString* error)
 {
+    if (const auto tooLong = db::tooLongFor(QStringLiteral("ForSms"), QStringLiteral("Zag"),
+                                            QStringLiteral("Заголовок"), format.header)) {
+        if (error)
+            *error = *tooLong;
+        return false;
+    }
     if (writeFormat(db, format, error))
         return true;
     explain(error, QStringLiteral("Не удалось сохранить формат сообщения"));

@@ -2,7 +2,7 @@
 
 #include "soap_envelope.h"
 
-#include <curl/curl.h>
+#include "io/net/curl_setup.h"
 
 #include <memory>
 
@@ -42,7 +42,6 @@ HttpAnswer post(const QString& url, const QByteArray& soapAction, const QByteArr
     }
     char errorText[CURL_ERROR_SIZE] = {};
     const QByteArray address = url.toUtf8();
-    const QByteArray caFile = options.caFile.toLocal8Bit();
     curl_slist* headers = nullptr;
     headers = curl_slist_append(headers, "Content-Type: text/xml; charset=utf-8");
     headers = curl_slist_append(headers, QByteArray("SOAPAction: \"" + soapAction + '"'));
@@ -50,23 +49,14 @@ HttpAnswer post(const QString& url, const QByteArray& soapAction, const QByteArr
     headers = curl_slist_append(headers, "Expect:");
 
     CURL* h = curl.get();
+    setUpTransfer(h, "http,https", options);
     curl_easy_setopt(h, CURLOPT_URL, address.constData());
-    // The address comes from the settings file: only the web's own protocols are followed.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, long(body.size()));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.body);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(options.timeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,localhost");
 
     answer.code = curl_easy_perform(h);
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);

@@ -2,7 +2,7 @@
 
 #include "mail_message.h"
 
-#include <curl/curl.h>
+#include "io/net/curl_setup.h"
 
 #include <optional>
 
@@ -132,7 +132,6 @@ sms::SendResult MailChannel::send(const QString& address, const QString& text)
     const QByteArray password = m_account.password.toUtf8();
     const QByteArray from = '<' + m_account.from.toUtf8() + '>';
     const QByteArray to = '<' + address.toUtf8() + '>';
-    const QByteArray caFile = m_options.caFile.toLocal8Bit();
     Upload upload{composeMail({m_account.from, address, m_account.subject}, text,
                               QDateTime::currentDateTime()),
                   0};
@@ -140,28 +139,20 @@ sms::SendResult MailChannel::send(const QString& address, const QString& text)
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* recipients = curl_slist_append(nullptr, to.constData());
 
+    setUpTransfer(h, "smtp", m_options);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp");
     if (!user.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &feed);
     curl_easy_setopt(h, CURLOPT_READDATA, &upload);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(m_options.connectTimeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(m_options.timeoutSeconds));
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &watch);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &dialogue);

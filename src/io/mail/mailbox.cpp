@@ -47,7 +47,7 @@ Mailbox readMailbox(db::Database& db, const settings::Settings& settings,
         box.*f.field = f.field == &Mailbox::zipEmail
                            ? settings.zipEmail(settings::ZipEmailReader::MailboxWindow)
                            : settings.value(QLatin1String(f.section), QLatin1String(f.key));
-    box.password = security::mailPassword(secrets, settings, db, error);
+    box.password = security::mailPassword(secrets, settings, db, error).value_or(QString());
     if (box.password.isEmpty())
         box.password = kDefaultPassword;
     return box;
@@ -67,21 +67,26 @@ bool saveMailbox(db::Database& db, const settings::Settings& settings,
     return true;
 }
 
-MailAccount readMailAccount(db::Database& db, const settings::Settings& settings,
-                            const security::SecretStore& secrets, QString* error)
+std::optional<MailAccount> readMailAccount(db::Database& db, const settings::Settings& settings,
+                                           const security::SecretStore& secrets, QString* error)
 {
     MailAccount account;
     QSqlQuery row = db::firstRow(db, QStringLiteral("email"),
                                  {QStringLiteral("email"), QStringLiteral("smtp"),
                                   QStringLiteral("login"), QStringLiteral("tema")},
                                  error);
+    if (!row.isActive())
+        return std::nullopt;
     if (row.next()) {
         account.from = row.value(0).toString().trimmed();
         account.server = row.value(1).toString().trimmed();
         account.login = row.value(2).toString();
         account.subject = row.value(3).toString();
     }
-    account.password = security::mailPassword(secrets, settings, db, error);
+    const std::optional<QString> password = security::mailPassword(secrets, settings, db, error);
+    if (!password)
+        return std::nullopt;
+    account.password = *password;
     return account;
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tavrel::db {
 class Database;
 }
@@ -45,8 +47,11 @@ bool saveMailbox(db::Database& db, const settings::Settings& settings,
                  const security::SecretStore& secrets, const Mailbox& mailbox,
                  QString* error = nullptr);
 
-// What sending needs, read from the email table and the store at the moment of use.
-MailAccount readMailAccount(db::Database& db, const settings::Settings& settings,
-                            const security::SecretStore& secrets, QString* error = nullptr);
+// What sending needs, read from the email table and the store at the moment of use; nothing when
+// either cannot be read (*error says why). *error also tells when a password older files kept
+// could not be moved into the store (the account is still returned with it).
+std::optional<MailAccount> readMailAccount(db::Database& db, const settings::Settings& settings,
+                                           const security::SecretStore& secrets,
+                                           QString* error = nullptr);
 
 } // namespace tavrel::io

@@ -1,10 +1,8 @@
-#include "curl_call.h"
+#include "curl_setup.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
-
-#include <curl/curl.h>
 
 #include <mutex>
 #include <thread>
@@ -15,6 +13,21 @@ void ensureCurlReady()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void setUpTransfer(CURL* handle, const char* protocols, const NetOptions& options)
+{
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(options.connectTimeoutSeconds));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, long(options.timeoutSeconds));
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Left alone without a file of our own: the handle then trusts the system's authorities.
+    // libcurl keeps its own copy of the path.
+    if (const QByteArray caFile = options.caFile.toLocal8Bit(); !caFile.isEmpty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
 }
 
 void runAside(const std::function<void()>& work)

@@ -1,5 +1,5 @@
 #pragma once
-// The paid-services window's "Экспорт в Excel" (TForm31.ToolButton1Click): the list as a sheet
+// The paid-services window's "Экспорт в Excel" (ToolButton1Click): the list as a sheet
 // named after the window's label.
 
 #include "core/payments/paid_services.h"

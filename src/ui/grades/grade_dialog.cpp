@@ -6,6 +6,7 @@
 #include "ui/refs/notes_window.h"
 #include "ui/refs/reference_windows.h"
 #include "ui/refs/subjects_window.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/ok_cancel.h"
 
 #include <QCheckBox>
@@ -80,7 +81,7 @@ GradeDialog::GradeDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* paren
     auto* form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("Ученик:"), this), 0, 0);
     form->addWidget(m_pupilLabel, 0, 1, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("Число:"), this), 1, 0);
+    form->addWidget(captionFor(QStringLiteral("Число:"), m_date), 1, 0);
     form->addWidget(m_date, 1, 1);
     form->addWidget(new QLabel(QStringLiteral("Предмет:"), this), 2, 0);
     form->addWidget(m_subject, 2, 1);
@@ -95,6 +96,8 @@ GradeDialog::GradeDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* paren
     form->setColumnStretch(1, 1);
 
     auto* buttons = makeOkCancel(this);
+    setTabChain({m_date, pickSubjectButton, m_first, m_second, m_firstMinus, m_secondMinus,
+                 pickNoteButton, m_noteOnly, clearNoteButton, buttons});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -14,10 +14,10 @@ namespace tavrel::ui {
 GradeView::GradeView(AppContext& ctx, QWidget* parent)
     : RecordView(ctx, records::RecordTable::Base, QStringLiteral(" Просмотр оценок"),
                  {{QStringLiteral("Дата"), true},
-                  {QStringLiteral("Предмет"), true},
-                  {QStringLiteral("Оценка"), true},
+                  {QStringLiteral("Предмет"), true, false, QStringLiteral("Predmet")},
+                  {QStringLiteral("Оценка"), true, false, QStringLiteral("Ocenka")},
                   {QStringLiteral("Отпр."), false, true},
-                  {QStringLiteral("Примечание"), true}},
+                  {QStringLiteral("Примечание"), true, false, QStringLiteral("Prim")}},
                  parent)
 {
     setObjectName(QStringLiteral("ViewForm"));

@@ -3,7 +3,9 @@
 #include "core/homework/homework.h"
 #include "ui/app_context.h"
 #include "ui/schedule/swap_dialog.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/grid_style.h"
+#include "ui/widgets/text_limits.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -29,25 +30,7 @@ namespace {
 
 const QString kSection = QStringLiteral("DZ");
 const QString kAll = QStringLiteral("Все");
-// `Ras.zad` holds at most this many characters.
-constexpr int kMaxLessonTask = 255;
-
 enum Column { Number, Subject, Task };
-
-// Tasks typed beside the lessons are cut at what the timetable table holds.
-class TaskDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(kMaxLessonTask);
-        return editor;
-    }
-};
 
 QLabel* boldLabel(QWidget* parent)
 {
@@ -139,7 +122,7 @@ QWidget* HomeworkDialog::buildDate()
             loadLessons();
     });
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("Число:"), box));
+    dateRow->addWidget(captionFor(QStringLiteral("Число:"), m_date));
     dateRow->addWidget(m_date, 1);
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(m_today);
@@ -158,7 +141,9 @@ QWidget* HomeworkDialog::buildByTimetable()
     m_lessons->horizontalHeader()->setSectionResizeMode(Number, QHeaderView::ResizeToContents);
     m_lessons->horizontalHeader()->setSectionResizeMode(Subject, QHeaderView::ResizeToContents);
     m_lessons->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_lessons->setItemDelegateForColumn(Task, new TaskDelegate(m_lessons));
+    // Tasks typed beside the lessons hold at most what the timetable table holds.
+    m_lessons->setItemDelegate(new ColumnWidthDelegate(
+        QStringLiteral("Ras"), {QString(), QString(), QStringLiteral("zad")}, m_lessons));
     connect(m_lessons, &QTableWidget::cellChanged, this, &HomeworkDialog::taskTyped);
 
     auto* side = new QVBoxLayout;

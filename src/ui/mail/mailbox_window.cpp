@@ -3,6 +3,7 @@
 #include "core/security/secret_store.h"
 #include "io/mail/mailbox.h"
 #include "ui/app_context.h"
+#include "ui/widgets/text_limits.h"
 
 #include <QLineEdit>
 
@@ -29,6 +30,11 @@ MailboxWindow::MailboxWindow(AppContext& ctx, QWidget* parent)
     for (const char16_t* caption : kCaptions)
         addField(QString::fromUtf16(caption));
     field(Password)->setEchoMode(QLineEdit::Password);
+    // The fields that the `email` table keeps too, by their columns there.
+    const std::pair<int, const char*> stored[] = {
+        {Email, "email"}, {Smtp, "smtp"}, {Pop, "pop"}, {Login, "login"}, {Tema, "tema"}};
+    for (const auto& [index, column] : stored)
+        limitToColumn(field(index), QStringLiteral("email"), QLatin1String(column));
     finish();
 }
 

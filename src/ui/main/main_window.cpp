@@ -140,15 +140,18 @@ void MainWindow::buildMenus()
         {u"Настройка", u"Формат сообщения", "messageFormat", "",
          [](MainWindow* w) { w->m_dialogs->openMessageFormat(); }},
         {u"Настройка", u"Шлюз", "gatewaySettings", "", dialog(&MainWindow::m_gatewayAccount)},
-        {u"Настройка", u"Переход на следующий учёбный год", "nextSchoolYear", "psg", {}},
+        {u"Настройка", u"Переход на следующий учёбный год", "nextSchoolYear", "psg",
+         [](MainWindow* w) { w->moveToNextSchoolYear(); }},
         {u"Настройка", u"Параметры", "parameters", "",
          [](MainWindow* w) { w->m_dialogs->openParameters(); }},
-        {u"Архивация", u"Сформировать копию базы", "backup", "safe", {}},
-        {u"Архивация", u"Восстановить копию базы", "restore", "load", {}},
+        {u"Архивация", u"Сформировать копию базы", "backup", "safe",
+         [](MainWindow* w) { w->makeBackup(); }},
+        {u"Архивация", u"Восстановить копию базы", "restore", "load",
+         [](MainWindow* w) { w->restoreBackup(); }},
         {u"Архивация", u"Архивировать при выходе", "archiveOnExit", "",
          [](MainWindow* w) { w->toggleArchiveOnExit(w->action("archiveOnExit")->isChecked()); },
          true},
-        {u"Архивация", u"Экспорт в CSV", "csvExport", "", {}},
+        {u"Архивация", u"Экспорт в CSV", "csvExport", "", [](MainWindow* w) { w->exportCsv(); }},
         {u"Архивация", u"Экспорт в RSS", "rssExport", "", {}},
         {u"Архивация", u"Экспорт в mySQL", "mysqlExport", "", {}},
         {u"Помощь", u"Справка", "help", "",
@@ -299,6 +302,11 @@ void MainWindow::openTimetable()
 void MainWindow::openClasses()
 {
     m_dialogs->references().openClasses();
+    reloadRegister();
+}
+
+void MainWindow::reloadRegister()
+{
     if (QMdiSubWindow* sub = findJournal(QStringLiteral("Form4")))
         if (auto* journal = qobject_cast<JournalWindow*>(sub->widget()))
             journal->onActivated();
@@ -306,6 +314,8 @@ void MainWindow::openClasses()
 
 void MainWindow::onActivated()
 {
+    if (m_storeReplaced)
+        return;
     action(QStringLiteral("archiveOnExit"))
         ->setChecked(m_ctx.settings.isOn(QStringLiteral("Arch"), QStringLiteral("Auto")));
     connectOnActivation();

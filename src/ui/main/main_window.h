@@ -78,9 +78,10 @@ public:
     // Whether the gateway button is pressed: the gateway channel is on.
     bool gatewayConnected() const;
     // The gateway as the send journal's channel, made from the account as the settings say now;
-    // after every text it puts the balance into panel 1.
+    // after every text it puts the balance into panel 1. Null when the account cannot be used;
+    // the reason is shown, as is a trouble that did not stop the channel.
     sms::DeliveryChannel* gatewayChannel();
-    // A mail channel from the mailbox settings, for one delivery loop.
+    // A mail channel from the mailbox settings, for one delivery loop; null as for the gateway.
     std::unique_ptr<sms::DeliveryChannel> openMailChannel();
     // Whether the modem button is pressed: the modem channel is on.
     bool modemConnected() const;
@@ -92,6 +93,8 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Closing the window and "Выход" write the automatic archive when it is switched on.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Counts the pupils and shows " Всего в базе: N" in panel 2 (ColZap).
@@ -143,9 +146,17 @@ private:
     void openHelp(const QString& key);
     void openVersions();
     void toggleArchiveOnExit(bool checked);
+    void makeBackup();
+    void restoreBackup();
+    void moveToNextSchoolYear();
+    void exportCsv();
+    // An open pupil register refills its class selector and its list.
+    void reloadRegister();
     void openClasses();
 
     AppContext& m_ctx;
+    // After a restore the store is closed and nothing may touch it before the program ends.
+    bool m_storeReplaced = false;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::array<QLabel*, kPanelCount> m_panels{};

@@ -4,10 +4,7 @@
 #include "main_window.h"
 
 #include "core/security/secret_store.h"
-#include "io/gateway/gateway_account.h"
-#include "io/gateway/gateway_channel.h"
-#include "io/mail/mail_channel.h"
-#include "io/mail/mailbox.h"
+#include "io/channels/channel_factories.h"
 #include "ui/app_context.h"
 
 #include <QAction>
@@ -34,10 +31,11 @@ void MainWindow::toggleGateway()
 
 void MainWindow::queryGatewayBalance()
 {
-    QString error;
-    const io::GatewayAccount account =
-        io::readGatewayAccount(m_ctx.settings, security::SecretStore(m_ctx.dataFolder), &error);
-    showGatewayBalance(io::GatewayClient(account).creditBalance(&error));
+    const auto client =
+        io::openGatewayClient(m_ctx.settings, security::SecretStore(m_ctx.dataFolder));
+    if (!client.message.isEmpty())
+        m_ctx.asker.inform(client.message);
+    showGatewayBalance(client.object ? client.object->creditBalance() : std::nullopt);
 }
 
 void MainWindow::showGatewayBalance(const std::optional<QString>& balance)
@@ -49,18 +47,22 @@ void MainWindow::showGatewayBalance(const std::optional<QString>& balance)
 
 sms::DeliveryChannel* MainWindow::gatewayChannel()
 {
-    QString error;
-    m_gatewayChannel = std::make_unique<io::GatewayChannel>(
-        io::readGatewayAccount(m_ctx.settings, security::SecretStore(m_ctx.dataFolder), &error),
+    auto channel = io::openGatewayChannel(
+        m_ctx.settings, security::SecretStore(m_ctx.dataFolder),
         [this](const std::optional<QString>& balance) { showGatewayBalance(balance); });
+    if (!channel.message.isEmpty())
+        m_ctx.asker.inform(channel.message);
+    m_gatewayChannel = std::move(channel.object);
     return m_gatewayChannel.get();
 }
 
 std::unique_ptr<sms::DeliveryChannel> MainWindow::openMailChannel()
 {
-    QString error;
-    return std::make_unique<io::MailChannel>(io::readMailAccount(
-        m_ctx.db, m_ctx.settings, security::SecretStore(m_ctx.dataFolder), &error));
+    auto channel =
+        io::openMailChannel(m_ctx.db, m_ctx.settings, security::SecretStore(m_ctx.dataFolder));
+    if (!channel.message.isEmpty())
+        m_ctx.asker.inform(channel.message);
+    return std::move(channel.object);
 }
 
 } // namespace tavrel::ui

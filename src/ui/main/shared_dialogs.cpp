@@ -39,6 +39,11 @@ SharedDialogs::~SharedDialogs()
     delete m_transfer;
 }
 
+ParametersWindow& SharedDialogs::parametersWindow() const
+{
+    return *m_parameters;
+}
+
 PupilEditor& SharedDialogs::pupilEditor() const
 {
     return *m_pupilEditor;

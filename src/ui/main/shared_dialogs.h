@@ -44,6 +44,7 @@ public:
     HomeworkWindows& homework() const { return *m_homework; }
     PupilEditor& pupilEditor() const;
     TransferDialog& transferDialog() const;
+    ParametersWindow& parametersWindow() const;
 
     bool addPupil(const QString& school, const QString& klass) override;
     bool editPupil(qint64 key) override;

@@ -8,6 +8,7 @@
 #include "ui/app_context.h"
 #include "ui/refs/reference_windows.h"
 #include "ui/refs/templates_window.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/ok_cancel.h"
 
 #include <QButtonGroup>
@@ -54,6 +55,8 @@ MessageDialog::MessageDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* p
                          QStringLiteral("Среда"), QStringLiteral("Четверг"),
                          QStringLiteral("Пятница"), QStringLiteral("Суббота")});
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the text for the next control: a report has no use for tab characters.
+    m_text->setTabChangesFocus(true);
     m_klass->setMinimumContentsLength(6);
     m_scho->setMinimumContentsLength(12);
 
@@ -71,7 +74,7 @@ MessageDialog::MessageDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* p
     recipients->addWidget(m_pupilLabel, 0, 1, 1, 4);
     recipients->addWidget(m_choices[1], 1, 0);
     recipients->addWidget(m_klass, 1, 1);
-    recipients->addWidget(new QLabel(QStringLiteral("школы"), this), 1, 2);
+    recipients->addWidget(captionFor(QStringLiteral("школы"), m_scho), 1, 2);
     recipients->addWidget(m_scho, 1, 3);
     recipients->addWidget(m_choices[2], 2, 0);
     recipients->addWidget(m_choices[3], 3, 0);
@@ -83,16 +86,18 @@ MessageDialog::MessageDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* p
     connect(templateButton, &QPushButton::clicked, this, &MessageDialog::pickTemplate);
     connect(timetableButton, &QPushButton::clicked, this, &MessageDialog::insertTimetable);
     auto* day = new QHBoxLayout;
-    day->addWidget(new QLabel(QStringLiteral("Число:"), this));
+    day->addWidget(captionFor(QStringLiteral("Число:"), m_date));
     day->addWidget(m_date);
     day->addSpacing(12);
-    day->addWidget(new QLabel(QStringLiteral("День недели"), this));
+    day->addWidget(captionFor(QStringLiteral("День недели"), m_weekday));
     day->addWidget(m_weekday);
     day->addWidget(timetableButton);
     day->addStretch();
     day->addWidget(templateButton);
 
     auto* buttons = makeOkCancel(this);
+    setTabChain({m_choices[0], m_choices[1], m_klass, m_scho, m_choices[2], m_choices[3], m_date,
+                 m_weekday, timetableButton, templateButton, m_text, buttons});
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
@@ -102,7 +107,7 @@ MessageDialog::MessageDialog(AppContext& ctx, ReferenceWindows& refs, QWidget* p
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(recipients);
     layout->addLayout(day);
-    layout->addWidget(new QLabel(QStringLiteral("Сообщение:"), this));
+    layout->addWidget(captionFor(QStringLiteral("Сообщение:"), m_text));
     layout->addWidget(m_text, 1);
     layout->addWidget(buttons);
     layout->addWidget(status);

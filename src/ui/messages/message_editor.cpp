@@ -1,6 +1,7 @@
 #include "message_editor.h"
 
 #include "core/messages/message_text.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/ok_cancel.h"
 
 #include <QDateEdit>
@@ -19,11 +20,13 @@ MessageEditor::MessageEditor(QWidget* parent)
     setWindowTitle(QStringLiteral(" Редактирование сообщения"));
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // Tab leaves the text for the next control: a report has no use for tab characters.
+    m_text->setTabChangesFocus(true);
     auto* buttons = makeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Дата сообщения:"), this));
+    layout->addWidget(captionFor(QStringLiteral("Дата сообщения:"), m_date));
     layout->addWidget(m_date);
-    layout->addWidget(new QLabel(QStringLiteral("Сообщение:"), this));
+    layout->addWidget(captionFor(QStringLiteral("Сообщение:"), m_text));
     layout->addWidget(m_text, 1);
     layout->addWidget(buttons);
     resize(420, 300);

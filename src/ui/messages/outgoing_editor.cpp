@@ -22,6 +22,8 @@ OutgoingEditor::OutgoingEditor(AppContext& ctx, std::function<void(const QString
 {
     setObjectName(QStringLiteral("Form47"));
     setWindowTitle(QStringLiteral(" Просмотр сообщения"));
+    // Tab leaves the text for the next control: a report has no use for tab characters.
+    m_text->setTabChangesFocus(true);
     auto* buttons = makeOkCancel(this);
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);

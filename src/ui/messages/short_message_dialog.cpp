@@ -17,6 +17,8 @@ ShortMessageDialog::ShortMessageDialog(QWidget* parent)
 {
     setObjectName(QStringLiteral("Form35"));
     setWindowTitle(QStringLiteral(" Ввод сообщения"));
+    // Tab leaves the text for the next control: a report has no use for tab characters.
+    m_text->setTabChangesFocus(true);
     auto* buttons = makeOkCancel(this);
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);

@@ -21,7 +21,7 @@ class PaymentEntryDialog : public QDialog
 public:
     explicit PaymentEntryDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Fills the dialog from the row (TForm21.Opl), a row without a period taking `today`, and
+    // Fills the dialog from the row (Opl), a row without a period taking `today`, and
     // shows it; true when OK stored the entry.
     bool edit(const payments::JournalRow& row, const QDate& today);
     // Fills the dialog without showing it.
@@ -35,11 +35,11 @@ public:
     QLabel* problemLabel() const { return m_problem; }
 
     // OK: stores s, po, prim and summa of the pupil; a store failure is shown and the dialog
-    // stays open (TForm22.BitBtn1Click).
+    // stays open (BitBtn1Click).
     void accept() override;
 
 private:
-    // The paid-until computation at every change of the amount by the user (TForm22.Edit2Change).
+    // The paid-until computation at every change of the amount by the user (Edit2Change).
     void amountEdited(const QString& text);
     // Why the fee gives no end date; the line is hidden while there is nothing to say.
     void showProblem(const QString& problem);

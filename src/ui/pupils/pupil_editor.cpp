@@ -2,7 +2,9 @@
 
 #include "core/refs/reference_list.h"
 #include "ui/app_context.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/ok_cancel.h"
+#include "ui/widgets/text_limits.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -17,6 +19,7 @@ namespace tavrel::ui {
 namespace {
 
 const QString kModem = QStringLiteral("Модем");
+const QString kTable = QStringLiteral("Ucheniki");
 
 // The thirteen text fields, as labelled.
 const QString kFam = QStringLiteral("Фамилия:"), kIma = QStringLiteral("Имя:"),
@@ -59,10 +62,12 @@ PupilEditor::PupilEditor(AppContext& ctx, std::function<void()> openCarriers, Pu
         box->setMaxVisibleItems(40);
         box->setInsertPolicy(QComboBox::NoInsert);
     }
+    limitToColumn(m_scho, kTable, QStringLiteral("Scho"));
+    limitToColumn(m_klass, kTable, QStringLiteral("Klass"));
     left->addRow(QStringLiteral("Школа:"), m_scho);
     left->addRow(QStringLiteral("Класс:"), m_klass);
 
-    QLineEdit* fam = addField(nullptr, kFam, true);
+    QLineEdit* fam = addField(nullptr, kFam, QStringLiteral("Fam"), true);
     auto* pick = new QToolButton(this);
     pick->setText(QStringLiteral("…"));
     pick->setToolTip(QStringLiteral("Выбрать из введённых учеников"));
@@ -70,13 +75,19 @@ PupilEditor::PupilEditor(AppContext& ctx, std::function<void()> openCarriers, Pu
     auto* famRow = new QHBoxLayout;
     famRow->addWidget(fam);
     famRow->addWidget(pick);
-    left->addRow(kFam, famRow);
-    for (const QString& label : {kIma, kOtch, kId, kNomer, kNomer2, kNomer3, kEmail})
-        addField(left, label, true);
+    left->addRow(captionFor(kFam, fam), famRow);
+    const std::pair<QString, QString> leftFields[] = {
+        {kIma, QStringLiteral("Ima")},       {kOtch, QStringLiteral("Otch")},
+        {kId, QStringLiteral("Pass")},       {kNomer, QStringLiteral("Nomer")},
+        {kNomer2, QStringLiteral("Nomer2")}, {kNomer3, QStringLiteral("Nomer3")},
+        {kEmail, QStringLiteral("Email")}};
+    for (const auto& [label, column] : leftFields)
+        addField(left, label, column, true);
 
     m_carrier = new QComboBox(this);
     m_carrier->setEditable(true);
     m_carrier->setInsertPolicy(QComboBox::NoInsert);
+    limitToColumn(m_carrier, kTable, QStringLiteral("Operator"));
     auto* carriers = new QToolButton(this);
     carriers->setText(QStringLiteral("…"));
     carriers->setToolTip(QStringLiteral("Операторы связи"));
@@ -84,22 +95,51 @@ PupilEditor::PupilEditor(AppContext& ctx, std::function<void()> openCarriers, Pu
     auto* carrierRow = new QHBoxLayout;
     carrierRow->addWidget(m_carrier, 1);
     carrierRow->addWidget(carriers);
-    left->addRow(QStringLiteral("Оператор связи:"), carrierRow);
+    left->addRow(captionFor(QStringLiteral("Оператор связи:"), m_carrier), carrierRow);
 
     m_tarif = new QComboBox(this);
     m_tarif->setEditable(true);
     m_tarif->setInsertPolicy(QComboBox::NoInsert);
     m_tarif->addItems(
         {QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий")});
-    left->addRow(new LinkLabel(
-                     QStringLiteral("Тариф:"), [this] { showTariffHelp(); }, this),
-                 m_tarif);
+    limitToColumn(m_tarif, kTable, QStringLiteral("Tarif"));
+    auto* tariffLabel = new LinkLabel(
+        QStringLiteral("Тариф:"), [this] { showTariffHelp(); }, this);
+    tariffLabel->setBuddy(m_tarif);
+    left->addRow(tariffLabel, m_tarif);
 
     auto* right = new QFormLayout;
-    for (const QString& label : {kFio, kAdress, kPole1, kPole2, kPole3})
-        addField(right, label, false);
+    const std::pair<QString, QString> rightFields[] = {{kFio, QStringLiteral("fio")},
+                                                       {kAdress, QStringLiteral("adress")},
+                                                       {kPole1, QStringLiteral("pole1")},
+                                                       {kPole2, QStringLiteral("pole2")},
+                                                       {kPole3, QStringLiteral("pole3")}};
+    for (const auto& [label, column] : rightFields)
+        addField(right, label, column, false);
 
     auto* buttons = makeOkCancel(this);
+    // The fields top to bottom, the left column first; the two "…" helpers after them, so that
+    // Tab goes from the surname to the first name.
+    setTabChain({m_scho,
+                 m_klass,
+                 fam,
+                 m_fields[kIma],
+                 m_fields[kOtch],
+                 m_fields[kId],
+                 m_fields[kNomer],
+                 m_fields[kNomer2],
+                 m_fields[kNomer3],
+                 m_fields[kEmail],
+                 m_carrier,
+                 m_tarif,
+                 m_fields[kFio],
+                 m_fields[kAdress],
+                 m_fields[kPole1],
+                 m_fields[kPole2],
+                 m_fields[kPole3],
+                 pick,
+                 carriers,
+                 buttons});
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
@@ -107,11 +147,15 @@ PupilEditor::PupilEditor(AppContext& ctx, std::function<void()> openCarriers, Pu
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addWidget(buttons);
+    // Room for a parent's full name and an address without scrolling inside the field.
+    resize(680, sizeHint().height());
 }
 
-QLineEdit* PupilEditor::addField(QFormLayout* form, const QString& label, bool bold)
+QLineEdit* PupilEditor::addField(QFormLayout* form, const QString& label, const QString& column,
+                                 bool bold)
 {
     auto* edit = new QLineEdit(this);
+    limitToColumn(edit, kTable, column);
     if (bold) {
         QFont f = edit->font();
         f.setBold(true);
@@ -123,30 +167,39 @@ QLineEdit* PupilEditor::addField(QFormLayout* form, const QString& label, bool b
     return edit;
 }
 
-void PupilEditor::fillSelector(QComboBox* box, const QStringList& names, const QString& wanted)
+// A stored name is kept as it is: the entry equal to it is chosen, and a name the list does not
+// hold (another letter case, renamed since, typed by hand) is shown as the selector's text, so OK
+// writes it back unchanged. A new pupil's name comes from the register: the entry that matches it
+// with letter case ignored, or none.
+void PupilEditor::fillSelector(QComboBox* box, const QStringList& names, const QString& wanted,
+                               bool stored)
 {
     box->clear();
     box->addItems(names);
-    const int at = int(names.indexOf(wanted));
+    int at = int(names.indexOf(wanted));
+    if (at < 0 && !stored)
+        at = box->findText(wanted, Qt::MatchFixedString);
     box->setCurrentIndex(at);
     if (at < 0)
-        box->clearEditText();
+        box->setEditText(stored ? wanted : QString());
 }
 
-// The carrier equal to `wanted`, else the one named "Модем", else the first.
-void PupilEditor::fillCarriers(const QString& wanted)
+// The pupil's stored carrier, as it is; for a pupil without one, "Модем", else the first carrier.
+void PupilEditor::fillCarriers(const QString& stored)
 {
     QStringList names;
     if (const auto rows = refs::load(m_ctx.db, refs::List::Carriers))
         for (const refs::Row& r : *rows)
             names << r.values.value(0);
+    m_carrier->setMaxVisibleItems(qMax(1, int(names.size())));
+    if (!stored.isEmpty()) {
+        fillSelector(m_carrier, names, stored, true);
+        return;
+    }
     m_carrier->clear();
     m_carrier->addItems(names);
-    m_carrier->setMaxVisibleItems(qMax(1, int(names.size())));
-    int at = wanted.isEmpty() ? -1 : int(names.indexOf(wanted));
-    if (at < 0)
-        at = int(names.indexOf(kModem));
-    m_carrier->setCurrentIndex(at < 0 && !names.isEmpty() ? 0 : at);
+    const int modem = int(names.indexOf(kModem));
+    m_carrier->setCurrentIndex(modem < 0 && !names.isEmpty() ? 0 : modem);
 }
 
 void PupilEditor::startNew(const QString& scho, const QString& klass)
@@ -157,8 +210,8 @@ void PupilEditor::startNew(const QString& scho, const QString& klass)
     setWindowTitle(QStringLiteral(" Ввод нового ученика"));
     for (QLineEdit* e : std::as_const(m_fields))
         e->clear();
-    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), scho);
-    fillSelector(m_klass, refs::names(m_ctx.db, refs::List::Classes), klass);
+    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), scho, false);
+    fillSelector(m_klass, refs::names(m_ctx.db, refs::List::Classes), klass, false);
     fillCarriers(QString());
     m_fields[kFam]->setFocus();
 }
@@ -171,8 +224,8 @@ bool PupilEditor::startEdit(qint64 key)
     m_key = key;
     m_savedKey = key;
     setWindowTitle(QStringLiteral("Редактирование"));
-    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), r->school);
-    fillSelector(m_klass, refs::names(m_ctx.db, refs::List::Classes), r->klass);
+    fillSelector(m_scho, refs::names(m_ctx.db, refs::List::Schools), r->school, true);
+    fillSelector(m_klass, refs::names(m_ctx.db, refs::List::Classes), r->klass, true);
     const std::pair<QString, QString> values[] = {
         {kFam, r->surname},        {kIma, r->firstName}, {kOtch, r->patronymic},
         {kId, r->personalId},      {kNomer, r->phone},   {kNomer2, r->phone2},

@@ -51,9 +51,9 @@ public:
     void accept() override;
 
 private:
-    QLineEdit* addField(QFormLayout* form, const QString& label, bool bold);
-    void fillSelector(QComboBox* box, const QStringList& names, const QString& wanted);
-    void fillCarriers(const QString& wanted);
+    QLineEdit* addField(QFormLayout* form, const QString& label, const QString& column, bool bold);
+    void fillSelector(QComboBox* box, const QStringList& names, const QString& wanted, bool stored);
+    void fillCarriers(const QString& stored);
     pupils::PupilRecord record() const;
 
     AppContext& m_ctx;

@@ -12,12 +12,12 @@
 #include "ui/shell/status_panels.h"
 #include "ui/widgets/grid_style.h"
 #include "ui/widgets/journal_selectors.h"
+#include "ui/widgets/selection_grid.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,11 +94,8 @@ RegisterWindow::RegisterWindow(AppContext& ctx, StatusPanels& panels, RecordDial
     setWindowTitle(QStringLiteral(" Ученики"));
     buildToolBar();
 
-    m_grid = new QTableView(this);
-    styleGrid(m_grid);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid = new SelectionGrid(this);
     m_grid->setModel(m_model);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_rights.allows(action(QStringLiteral("Редактирование"))))
             editCurrentPupil();
@@ -192,6 +189,7 @@ QLineEdit* RegisterWindow::searchField(pupils::SearchField field) const
 
 void RegisterWindow::onActivated()
 {
+    clearSearches();
     fillSelectors();
     reload();
     m_rights.apply(m_ctx);
@@ -212,7 +210,15 @@ void RegisterWindow::selectorChanged(bool isClass, int position)
     if (m_filling || position < 0)
         return;
     rememberJournalSelector(m_ctx, Journal::PupilRegister, isClass, position);
+    clearSearches();
     reload();
+}
+
+// The selectors take over from a search: its text would no longer describe the list.
+void RegisterWindow::clearSearches()
+{
+    for (QLineEdit* field : {m_searchFam, m_searchId, m_searchPhone})
+        field->clear();
 }
 
 QString RegisterWindow::chosenClass() const
@@ -252,9 +258,19 @@ void RegisterWindow::showList(const pupils::Statement& statement)
         m_ctx.asker.inform(q.lastError().text());
         return;
     }
+    // A new query resets the grid's columns: the widths the user set are put back.
+    QList<int> widths;
+    for (int c = 0; m_columnsSized && c < m_model->columnCount(); ++c)
+        widths << m_grid->columnWidth(c);
     m_model->setQuery(std::move(q));
     m_lastStatement = statement;
     m_grid->setColumnHidden(0, true);
+    for (int c = 1; c < widths.size(); ++c) // column 0, the key, stays hidden
+        m_grid->setColumnWidth(c, widths[c]);
+    if (!m_columnsSized && m_model->rowCount() > 0) {
+        fitColumns(m_grid);
+        m_columnsSized = true;
+    }
     m_total = m_ctx.db.scalar(statement.countSql, statement.values).value_or(0).toLongLong();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 1));

@@ -93,6 +93,7 @@ private:
     void selectorChanged(bool isClass, int position);
     void showList(const pupils::Statement& statement);
     void showSelectionCount();
+    void clearSearches();
     void editCurrent();
     void fetchAll();
 
@@ -111,6 +112,7 @@ private:
     pupils::Statement m_lastStatement;
     qint64 m_total = 0;
     bool m_filling = false;
+    bool m_columnsSized = false; // to the contents of the first list, then as the user sets them
     QHash<QString, QAction*> m_actions;
     RightsBinder m_rights;
 };

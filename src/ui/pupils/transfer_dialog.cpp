@@ -3,6 +3,7 @@
 #include "core/pupils/pupil_record.h"
 #include "core/refs/reference_list.h"
 #include "ui/app_context.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/ok_cancel.h"
 
 #include <QComboBox>
@@ -19,7 +20,7 @@ TransferDialog::TransferDialog(AppContext& ctx, QWidget* parent) : QDialog(paren
     m_classes = new QComboBox(this);
     auto* buttons = makeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Выберите класс:"), this));
+    layout->addWidget(captionFor(QStringLiteral("Выберите класс:"), m_classes));
     layout->addWidget(m_classes);
     layout->addWidget(buttons);
 }

@@ -5,15 +5,11 @@
 #include <QString>
 
 class QDialog;
-class QTableView;
 class QWidget;
 
 namespace tavrel::ui {
 
 void setUpToolDialog(QDialog* dialog, const QString& caption);
 void centreOnScreen(QWidget* window);
-// Widens each column to its titles and values, one line a row, within a reasonable width; the
-// last column takes what is left.
-void fitColumns(QTableView* grid);
 
 } // namespace tavrel::ui

@@ -3,6 +3,7 @@
 #include "dialog_frame.h"
 #include "teachers_window.h"
 #include "ui/widgets/ok_cancel.h"
+#include "ui/widgets/text_limits.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -41,6 +42,15 @@ void FieldsDialog::addTeacher(const QString& caption, TeachersWindow& teachers, 
     row->addWidget(m_pick);
     m_form->addRow(caption, row);
     m_teacherPosition = int(m_fields.size());
+}
+
+void FieldsDialog::limitToList(refs::List list)
+{
+    const QStringList columns = refs::columns(list);
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const int column = m_teacher && i >= m_teacherPosition ? i + 1 : i;
+        limitToColumn(m_fields[i], refs::table(list), columns.value(column));
+    }
 }
 
 void FieldsDialog::finish()

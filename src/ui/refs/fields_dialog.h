@@ -3,6 +3,8 @@
 // teacher, subject editor): captioned fields, an optional teacher label with a pick button,
 // "OK" and "Отмена". The fields keep their contents between uses.
 
+#include "core/refs/reference_list.h"
+
 #include <QDialog>
 
 class QFormLayout;
@@ -33,6 +35,9 @@ protected:
     void addField(const QString& caption);
     // The label and its pick button, which opens the teacher list in `mode`.
     void addTeacher(const QString& caption, TeachersWindow& teachers, int mode);
+    // Each field, and the teacher in its place, writes the list's column of that position: the
+    // fields hold at most what those columns hold.
+    void limitToList(refs::List list);
     void finish();
 
     void showEvent(QShowEvent* event) override;

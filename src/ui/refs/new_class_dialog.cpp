@@ -10,6 +10,7 @@ NewClassDialog::NewClassDialog(TeachersWindow& teachers, QWidget* parent)
     addField(QStringLiteral("Профиль:"));
     addTeacher(QStringLiteral("Кл.рук.:"), teachers, 4);
     addField(QStringLiteral("Доп. информация:"));
+    limitToList(refs::List::Classes);
     finish();
 }
 

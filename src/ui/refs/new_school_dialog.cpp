@@ -10,6 +10,7 @@ NewSchoolDialog::NewSchoolDialog(TeachersWindow& teachers, QWidget* parent)
     addField(QStringLiteral("Тип:"));
     addField(QStringLiteral("Адрес:"));
     addTeacher(QStringLiteral("Директор:"), teachers, 3);
+    limitToList(refs::List::Schools);
     finish();
 }
 

@@ -9,6 +9,7 @@ NewTeacherDialog::NewTeacherDialog(QWidget* parent)
     for (const char16_t* caption :
          {u"ФИО:", u"Моб. телефон:", u"Дом. телефон:", u"Специализация:", u"Доп.инфо.:"})
         addField(QString::fromUtf16(caption));
+    limitToList(refs::List::Teachers);
     finish();
 }
 

@@ -3,6 +3,7 @@
 #include "dialog_frame.h"
 
 #include "ui/app_context.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/grid_style.h"
 #include "ui/widgets/ok_cancel.h"
 
@@ -40,8 +41,10 @@ QComboBox* PupilPickerWindow::addSelector(const QString& caption)
     auto* selector = new QComboBox(this);
     selector->setMinimumContentsLength(12);
     const int at = m_selectors->count() - 1; // before the stretch
-    m_selectors->insertWidget(at, new QLabel(caption, this));
+    m_selectors->insertWidget(at, captionFor(caption, selector));
     m_selectors->insertWidget(at + 1, selector);
+    // Tab: the selectors from the left, the grid under them, then "OK" and "Отмена".
+    QWidget::setTabOrder(selector, m_grid);
     return selector;
 }
 
@@ -67,6 +70,7 @@ void PupilPickerWindow::showEvent(QShowEvent* event)
     refresh();
     centreOnScreen(this);
     QDialog::showEvent(event);
+    m_grid->setFocus();
 }
 
 void PupilPickerWindow::showPupils(const std::optional<std::vector<refs::PupilPick>>& pupils,

@@ -3,8 +3,10 @@
 #include "dialog_frame.h"
 
 #include "ui/app_context.h"
+#include "ui/widgets/focus_order.h"
 #include "ui/widgets/grid_style.h"
 #include "ui/widgets/ok_cancel.h"
+#include "ui/widgets/text_limits.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -32,14 +34,14 @@ ReferenceListWindow::ReferenceListWindow(AppContext& ctx, refs::List list, const
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { doubleClicked(); });
 
     m_side->addStretch();
-    auto* buttons = makeOkCancel(this, [this] { okPressed(); });
+    m_buttons = makeOkCancel(this, [this] { okPressed(); });
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_grid, 1);
     middle->addLayout(m_side);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(middle);
-    layout->addWidget(buttons);
+    layout->addWidget(m_buttons);
     resize(120 + 150 * int(titles.size()), 360);
 }
 
@@ -50,12 +52,17 @@ QPushButton* ReferenceListWindow::addSideButton(const QString& caption,
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, action);
     m_side->insertWidget(m_side->count() - 1, b);
+    // Tab: the grid, the buttons beside it from the top, then "OK" and "Отмена".
+    const int at = m_side->indexOf(b);
+    setTabChain({at > 0 ? m_side->itemAt(at - 1)->widget() : m_grid, b, m_buttons});
     return b;
 }
 
 void ReferenceListWindow::allowEditingInPlace(bool doubleClickEdits)
 {
     styleGrid(m_grid, true);
+    m_grid->setItemDelegate(
+        new ColumnWidthDelegate(refs::table(m_list), refs::columns(m_list), m_grid));
     if (!doubleClickEdits)
         m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed |
@@ -67,6 +74,7 @@ void ReferenceListWindow::showEvent(QShowEvent* event)
     reload();
     centreOnScreen(this);
     QDialog::showEvent(event);
+    m_grid->setFocus();
 }
 
 std::optional<refs::Row> ReferenceListWindow::currentRow() const

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QDialogButtonBox;
 class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
@@ -90,6 +91,7 @@ private:
     bool m_filling = false;
     QTableWidget* m_grid;
     QVBoxLayout* m_side;
+    QDialogButtonBox* m_buttons;
 };
 
 // Opens a picking window modally in the given mode and passes what it hands back to `take`

@@ -13,6 +13,7 @@ SubjectEditor::SubjectEditor(db::Database& db, Asker& asker, QWidget* parent)
     setObjectName(QStringLiteral("Form50"));
     addField(QStringLiteral("Предмет:"));
     addField(QStringLiteral("Краткое название"));
+    limitToList(refs::List::Subjects);
     finish();
 }
 

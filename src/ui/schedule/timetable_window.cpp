@@ -41,12 +41,12 @@ struct ButtonSpec
     const char* right;
     void (TimetableWindow::*run)();
     QStyle::StandardPixmap icon;
-    // False for the buttons whose work (the blanks and the Excel output) is not part of the
-    // program yet: they stay disabled.
+    // False for the buttons whose work (printing, the blanks and the Excel output) is not part
+    // of the program yet: they stay disabled.
     bool available = true;
 };
 
-// The toolbar in its order. The print button has no work of its own; its hint says so.
+// The toolbar in its order. The print button has no work of its own yet; its hint says so.
 const ButtonSpec kButtons[] = {
     {u"Добавить предмет в конец", "", &TimetableWindow::appendLessonAtEnd,
      QStyle::SP_FileDialogEnd},
@@ -55,7 +55,8 @@ const ButtonSpec kButtons[] = {
     {u"Удалить предмет", "rz2", &TimetableWindow::deleteCurrentLesson, QStyle::SP_TrashIcon},
     {u"Изменение расписания", "rz3", &TimetableWindow::swapLessons, QStyle::SP_BrowserReload},
     {u"Изменить предмет", "", &TimetableWindow::changeSubject, QStyle::SP_FileDialogDetailedView},
-    {u"Распечатать расписание - в следующей версии", "rz4", nullptr, QStyle::SP_DialogSaveButton},
+    {u"Распечатать расписание - в следующей версии", "rz4", nullptr, QStyle::SP_DialogSaveButton,
+     false},
     {u"Экспорт в Excel", "rz5", nullptr, QStyle::SP_DriveFDIcon, false},
     {u"Добавить учителя", "", &TimetableWindow::setLessonTeacher, QStyle::SP_DialogYesButton},
     {u"Убрать ФИО учителя", "", &TimetableWindow::clearLessonTeacher, QStyle::SP_DialogNoButton},

@@ -77,7 +77,16 @@ LoginDialog::LoginDialog(const QStringList& logins, const QString& siteUrl, QWid
     layout->addLayout(form);
     layout->addWidget(buttons);
     layout->addWidget(site);
-    m_password->setFocus();
+}
+
+// The user is typed first; with a user already there, the password is what is left to type.
+void LoginDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_user->currentText().isEmpty())
+        m_user->setFocus();
+    else
+        m_password->setFocus();
 }
 
 QString LoginDialog::typedUser() const

@@ -21,6 +21,9 @@ public:
     QComboBox* userBox() const { return m_user; }
     QLineEdit* passwordField() const { return m_password; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QComboBox* m_user;
     QLineEdit* m_password;

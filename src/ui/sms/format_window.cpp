@@ -2,6 +2,7 @@
 
 #include "ui/app_context.h"
 #include "ui/widgets/ok_cancel.h"
+#include "ui/widgets/text_limits.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -60,7 +61,7 @@ FormatWindow::FormatWindow(AppContext& ctx, QWidget* parent) : QDialog(parent), 
 
     m_header = new QLineEdit(this);
     m_header->setObjectName(QStringLiteral("Zag"));
-    m_header->setMaxLength(255);
+    limitToColumn(m_header, QStringLiteral("ForSms"), QStringLiteral("Zag"));
     auto* headerRow = new QHBoxLayout;
     headerRow->addWidget(new QLabel(QStringLiteral("Заголовок:"), this));
     headerRow->addWidget(m_header, 1);

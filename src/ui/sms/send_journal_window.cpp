@@ -13,6 +13,7 @@
 #include "ui/shell/status_panels.h"
 #include "ui/widgets/grid_style.h"
 #include "ui/widgets/journal_selectors.h"
+#include "ui/widgets/selection_grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,11 +86,8 @@ SendJournalWindow::SendJournalWindow(AppContext& ctx, StatusPanels& panels,
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_model = new QStandardItemModel(this);
-    m_grid = new QTableView(this);
+    m_grid = new SelectionGrid(this);
     m_grid->setModel(m_model);
-    styleGrid(m_grid);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setWordWrap(true);
     // Room for three wrapped lines of a report in every row: measuring each of tens of

@@ -1,6 +1,8 @@
 #include "record_view.h"
 
+#include "focus_order.h"
 #include "grid_style.h"
+#include "text_limits.h"
 
 #include "core/text/dates.h"
 #include "ui/app_context.h"
@@ -8,6 +10,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
@@ -105,9 +108,13 @@ RecordView::RecordView(AppContext& ctx, records::RecordTable table, const QStrin
     resize(760, 480);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bool editable = false;
-    for (const ViewColumn& c : columns)
+    QStringList written;
+    for (const ViewColumn& c : columns) {
         editable = editable || c.editable;
+        written << c.column;
+    }
     styleGrid(m_grid, editable);
+    m_grid->setItemDelegate(new ColumnWidthDelegate(records::tableName(table), written, m_grid));
     m_grid->setModel(m_model);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     connect(m_grid, &QTableView::clicked, this, [this, columns](const QModelIndex& index) {
@@ -125,9 +132,20 @@ RecordView::RecordView(AppContext& ctx, records::RecordTable table, const QStrin
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
     status->addWidget(m_status, 1);
+    // The dates have a row of their own under the buttons, so that no window width hides them.
+    auto* period = new QHBoxLayout;
+    period->setContentsMargins(6, 0, 6, 0);
+    for (QDateEdit* date : {m_from, m_to}) {
+        period->addWidget(
+            captionFor(date == m_from ? QStringLiteral("с") : QStringLiteral("по"), date));
+        period->addWidget(date);
+        period->addSpacing(8);
+    }
+    period->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_toolBar);
+    layout->addLayout(period);
     layout->addWidget(m_grid, 1);
     layout->addWidget(status);
 }
@@ -147,11 +165,10 @@ void RecordView::finishToolBar()
 {
     addTool(
         QStringLiteral("Закрыть"), [this] { reject(); }, QStyle::SP_DialogCloseButton);
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(new QLabel(QStringLiteral(" с "), this));
-    m_toolBar->addWidget(m_from);
-    m_toolBar->addWidget(new QLabel(QStringLiteral(" по "), this));
-    m_toolBar->addWidget(m_to);
+    // Wide enough that no button hides behind the tool bar's overflow.
+    const QMargins margins = layout()->contentsMargins();
+    resize(qMax(width(), m_toolBar->sizeHint().width() + margins.left() + margins.right()),
+           height());
 }
 
 QAction* RecordView::action(const QString& text) const

@@ -1,7 +1,8 @@
 #pragma once
-// The frame the record views share (grades, messages): one pupil's rows between two dates, a
-// tool bar ending in "Закрыть" and the two dates, a grid whose "Отпр." check box is toggled by a
-// click, and " Кол-во: N" in the status panel. A date change reloads the list.
+// The frame the record views share (grades, messages, homework): one pupil's rows between two
+// dates, a tool bar ending in "Закрыть" with the two dates on a row under it, a grid whose "Отпр."
+// check box is toggled by a click, and " Кол-во: N" in the status panel. A date change reloads
+// the list.
 
 #include "core/records/record_rows.h"
 #include "core/records/record_source.h"
@@ -30,6 +31,7 @@ struct ViewColumn
     QString title;
     bool editable = false;
     bool sentFlag = false; // the read-only "Отпр." check box
+    QString column;        // the table column an editable text writes, which limits its length
 };
 
 class RecordView : public QDialog
@@ -74,7 +76,8 @@ protected:
 
     QAction* addTool(const QString& text, const std::function<void()>& run,
                      QStyle::StandardPixmap icon);
-    // "Закрыть", then "с" with the first date and "по" with the second.
+    // "Закрыть" ends the tool bar; "с" with the first date and "по" with the second stand on
+    // the row under it.
     void finishToolBar();
 
     virtual std::optional<QList<Line>> load(QString* error) = 0;

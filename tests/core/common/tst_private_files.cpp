@@ -66,29 +66,23 @@ void PrivateFilesTest::createdForTheOwnerOnly_data()
 {
     QTest::addColumn<Maker>("make");
     QTest::addColumn<QStringList>("made");
-    QTest::newRow("data folder with its parents")
-        << Maker([](const QString& folder) {
-               const QString made = resolveDataFolder(folder + "/школа/данные");
-               return QStringList{mode(made)};
-           })
-        << QStringList{"700"};
-    QTest::newRow("database with its journal files")
-        << Maker([](const QString& folder) {
-               QString error;
-               auto db = db::Database::open(folder, {}, &error);
-               if (!db)
-                   return QStringList{error};
-               db->run("INSERT INTO Klass (Klass) VALUES ('1А')");
-               const QString file = db->location();
-               return QStringList{mode(file), mode(file + "-wal"), mode(file + "-shm")};
-           })
-        << QStringList{"600", "600", "600"};
-    QTest::newRow("settings file")
-        << Maker([](const QString& folder) {
-               settings::Settings(folder).setValue("Opl", "Mess", "Оплатите");
-               return QStringList{mode(folder + "/Tavrel.ini")};
-           })
-        << QStringList{"600"};
+    QTest::newRow("data folder with its parents") << Maker([](const QString& folder) {
+        const QString made = resolveDataFolder(folder + "/школа/данные");
+        return QStringList{mode(made)};
+    }) << QStringList{"700"};
+    QTest::newRow("database with its journal files") << Maker([](const QString& folder) {
+        QString error;
+        auto db = db::Database::open(folder, {}, &error);
+        if (!db)
+            return QStringList{error};
+        db->run("INSERT INTO Klass (Klass) VALUES ('1А')");
+        const QString file = db->location();
+        return QStringList{mode(file), mode(file + "-wal"), mode(file + "-shm")};
+    }) << QStringList{"600", "600", "600"};
+    QTest::newRow("settings file") << Maker([](const QString& folder) {
+        settings::Settings(folder).setValue("Opl", "Mess", "Оплатите");
+        return QStringList{mode(folder + "/Tavrel.ini")};
+    }) << QStringList{"600"};
 }
 
 void PrivateFilesTest::createdForTheOwnerOnly()
@@ -109,9 +103,7 @@ void PrivateFilesTest::widerRightsAreReportedNotChanged_data()
     QTest::newRow("owner only") << 0700 << 0600 << QStringList();
     QTest::newRow("folder open to all") << 0755 << 0600 << QStringList{"папка (права 755)"};
     QTest::newRow("database readable by all")
-        << 0700 << 0644
-        << QStringList{"SmsBase.sqlite (права 644)", "SmsBase.sqlite-wal (права 644)",
-                       "SmsBase.sqlite-shm (права 644)"};
+        << 0700 << 0644 << QStringList{"SmsBase.sqlite (права 644)"}; // its journal files follow it
     QTest::newRow("group may pass through the folder")
         << 0710 << 0600 << QStringList{"папка (права 710)"};
 }
@@ -136,10 +128,10 @@ void PrivateFilesTest::widerRightsAreReportedNotChanged()
     if (store.isPostgres() || reported.isEmpty()) {
         QCOMPARE(warning, QString()); // a PostgreSQL store keeps its data on its server
     } else {
-        QVERIFY2(warning.startsWith(QStringLiteral("Внимание: данные учеников в папке «%1» "
-                                                   "доступны другим пользователям компьютера: %2.")
-                                        .arg(store.folder(), reported.join(", "))),
-                 qPrintable(warning));
+        QCOMPARE(warning, QStringLiteral("Внимание: данные учеников в «%1» доступны другим "
+                                         "пользователям компьютера: %2. Если не намеренно: "
+                                         "chmod 700 папки, chmod 600 файлов.")
+                              .arg(store.folder(), reported.join(", ")));
     }
     QCOMPARE(mode(store.folder()) + mode(file), before);
 }

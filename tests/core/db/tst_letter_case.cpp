@@ -32,7 +32,10 @@ QStringList column(const db::Database& db, const QString& sql, const QVariantLis
     return out;
 }
 
-QStringList surnames(const db::Database& db) { return column(db, "SELECT Fam FROM Ucheniki"); }
+QStringList surnames(const db::Database& db)
+{
+    return column(db, "SELECT Fam FROM Ucheniki");
+}
 
 QStringList listed(const db::Database& db, const pupils::RegisterFilter& filter)
 {
@@ -114,33 +117,30 @@ void LetterCaseTest::comparisonsIgnoreLetterCase_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("register: class 1А shows the pupil typed into 1а")
-        << Probe([](db::Database& db) { return listed(db, {"1А", {}, false, {}}); })
+        << Probe([](db::Database& db) {
+               return listed(db, {"1А", {}, false, {}});
+           })
         << QStringList{"Иванова", "Петров"};
-    QTest::newRow("register: class and school")
-        << Probe([](db::Database& db) { return listed(db, {"1а", "Школа №1", false, {}}); })
-        << QStringList{"Иванова", "Петров"};
-    QTest::newRow("register: school in capitals")
-        << Probe([](db::Database& db) { return listed(db, {{}, "ШКОЛА №1", false, {}}); })
-        << QStringList{"Иванова", "Петров", "Сидоров"};
+    QTest::newRow("register: class and school") << Probe([](db::Database& db) {
+        return listed(db, {"1а", "Школа №1", false, {}});
+    }) << QStringList{"Иванова", "Петров"};
+    QTest::newRow("register: school in capitals") << Probe([](db::Database& db) {
+        return listed(db, {{}, "ШКОЛА №1", false, {}});
+    }) << QStringList{"Иванова", "Петров", "Сидоров"};
     // What the register shows under the class is exactly what deleting the class takes away.
-    QTest::newRow("delete of class 1А takes what its filter shows")
-        << Probe([](db::Database& db) {
-               const QStringList shown = listed(db, {"1А", {}, false, {}});
-               QString error;
-               if (!refs::deleteClass(db, keyOf(db, "SELECT Schet FROM Klass WHERE Klass = '1А'"),
-                                      &error))
-                   return QStringList{error};
-               return QStringList{shown.join(u','), surnames(db).join(u','),
-                                  column(db, "SELECT Ocenka FROM Base").join(u',')};
-           })
-        << QStringList{"Иванова,Петров", "Сидоров", "3"};
-    QTest::newRow("message deleted for everyone in any letter case")
-        << Probe([](db::Database& db) {
-               const auto removed = messages::removeSameText(db, "собрание в 18:00");
-               return QStringList{QString::number(removed.value_or(-1))} +
-                      column(db, "SELECT Mess FROM Mess");
-           })
-        << QStringList{"2", "Другое"};
+    QTest::newRow("delete of class 1А takes what its filter shows") << Probe([](db::Database& db) {
+        const QStringList shown = listed(db, {"1А", {}, false, {}});
+        QString error;
+        if (!refs::deleteClass(db, keyOf(db, "SELECT Schet FROM Klass WHERE Klass = '1А'"), &error))
+            return QStringList{error};
+        return QStringList{shown.join(u','), surnames(db).join(u','),
+                           column(db, "SELECT Ocenka FROM Base").join(u',')};
+    }) << QStringList{"Иванова,Петров", "Сидоров", "3"};
+    QTest::newRow("message deleted for everyone in any letter case") << Probe([](db::Database& db) {
+        const auto removed = messages::removeSameText(db, "собрание в 18:00");
+        return QStringList{QString::number(removed.value_or(-1))} +
+               column(db, "SELECT Mess FROM Mess");
+    }) << QStringList{"2", "Другое"};
     QTest::newRow("homework deleted for everyone in any letter case, that day only")
         << Probe([](db::Database& db) {
                if (!homework::removeEverywhere(db, "УПР. 5", kDay))
@@ -157,7 +157,7 @@ void LetterCaseTest::comparisonsIgnoreLetterCase_data()
                QStringList answers;
                for (const char* subject : {"АЛГ", "алг", "Физ"})
                    answers << (data.inTomorrowsTimetable(*data.pupil(1), QString(subject)) ? "да"
-                                                                                          : "нет");
+                                                                                           : "нет");
                return answers;
            })
         << QStringList{"да", "да", "нет"};

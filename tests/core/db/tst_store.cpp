@@ -2,6 +2,10 @@
 #include "core/db/row_writer.h"
 #include "core/db/schema.h"
 #include "core/db/upgrade.h"
+#include "core/grades/grade_store.h"
+#include "core/pupils/pupil_record.h"
+#include "core/security/user_store.h"
+#include "core/sms/message_format.h"
 #include "support/test_store.h"
 
 #include <QSqlRecord>
@@ -9,6 +13,10 @@
 
 using namespace tavrel;
 using tavrel::db::Database;
+
+// Writes one over-long value through the program's own functions; false when refused.
+using OverLongWrite = std::function<bool(Database&, QString*)>;
+Q_DECLARE_METATYPE(OverLongWrite)
 
 class StoreTest : public QObject
 {
@@ -24,6 +32,8 @@ private slots:
     void counterKeysAreNotReused();
     void textWidthsAreEnforced_data();
     void textWidthsAreEnforced();
+    void overLongFieldsAreRefusedByName_data();
+    void overLongFieldsAreRefusedByName();
     void yesNoIsNeverNull();
     void datesHaveNoTimePart();
     void comparisonsIgnoreCase_data();
@@ -167,6 +177,70 @@ void StoreTest::textWidthsAreEnforced()
     QVERIFY2(m_db->run(sql, {fits}, &error).isActive(), qPrintable(error));
     QVERIFY(!m_db->run(sql, {tooLong}, &error).isActive());
     QVERIFY(!error.isEmpty());
+}
+
+void StoreTest::overLongFieldsAreRefusedByName_data()
+{
+    QTest::addColumn<OverLongWrite>("write");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("countSql"); // counts rows the refused write would have changed
+    const QString tooLong(256, u'я');
+    pupils::PupilRecord pupil{"Школа 1", "5А", "Фамилия", "Имя"};
+    pupils::PupilRecord longId = pupil;
+    longId.personalId = tooLong;
+    QTest::newRow("new pupil's ID") << OverLongWrite([longId](Database& db, QString* e) {
+        return pupils::addPupil(db, longId, e) > 0;
+    }) << "ID"
+                                    << "SELECT COUNT(*) FROM Ucheniki";
+    pupils::PupilRecord longClass = pupil;
+    longClass.klass = tooLong;
+    QTest::newRow("edited pupil's class")
+        << OverLongWrite([pupil, longClass](Database& db, QString* e) {
+               const qint64 key = pupils::addPupil(db, pupil);
+               return key > 0 && pupils::updatePupil(db, key, longClass, e);
+           })
+        << "Класс"
+        << "SELECT COUNT(*) FROM Ucheniki WHERE Klass <> '5А'";
+    grades::GradeRow grade{0, 7, QDate(2010, 9, 15), "Алгебра", "5", "", "5А", "Школа 1", false};
+    grades::GradeRow longSubject = grade;
+    longSubject.subject = tooLong;
+    QTest::newRow("grade's subject") << OverLongWrite([longSubject](Database& db, QString* e) {
+        return grades::addGrade(db, longSubject, e).has_value();
+    }) << "Предмет"
+                                     << "SELECT COUNT(*) FROM Base";
+    QTest::newRow("grade's note changed in place")
+        << OverLongWrite([grade, tooLong](Database& db, QString* e) {
+               grades::GradeRow changed = grade;
+               changed.key = grades::addGrade(db, grade).value_or(0);
+               changed.note = tooLong;
+               return changed.key > 0 && grades::updateGrade(db, changed, e);
+           })
+        << "Примечание"
+        << "SELECT COUNT(*) FROM Base WHERE Prim IS NOT NULL";
+    QTest::newRow("user's login") << OverLongWrite([tooLong](Database& db, QString* e) {
+        return security::UserStore(db).add(tooLong, e);
+    }) << "Пользователь"
+                                  << "SELECT COUNT(*) FROM Prav";
+    QTest::newRow("report header") << OverLongWrite([tooLong](Database& db, QString* e) {
+        sms::MessageFormat format;
+        format.header = tooLong;
+        return sms::saveFormat(db, format, e);
+    }) << "Заголовок"
+                                   << "SELECT COUNT(*) FROM ForSms WHERE Zag <> ''";
+}
+
+void StoreTest::overLongFieldsAreRefusedByName()
+{
+    QFETCH(OverLongWrite, write);
+    QFETCH(QString, field);
+    QFETCH(QString, countSql);
+    const int before = m_db->scalar(countSql)->toInt();
+    QString error;
+    QVERIFY(!write(*m_db, &error));
+    QCOMPARE(error, QStringLiteral("Запись не сохранена: в поле «%1» может быть не больше 255 "
+                                   "знаков (введено 256).")
+                        .arg(field));
+    QCOMPARE(m_db->scalar(countSql)->toInt(), before);
 }
 
 void StoreTest::yesNoIsNeverNull()

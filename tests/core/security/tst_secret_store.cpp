@@ -102,6 +102,11 @@ void SecretStoreTest::damagedFileIsNotOverwritten()
     QVERIFY(!secrets.set("soap", "x", &error));
     QVERIFY(error.contains(QStringLiteral("повреждён")));
     QCOMPARE(fileBytes(secrets.filePath()), QByteArray("{\"smtp\": \"half"));
+    // A password that cannot be read is not taken for an empty one.
+    error.clear();
+    QVERIFY(!gatewayPassword(secrets, settings(), &error));
+    QVERIFY(error.contains(QStringLiteral("повреждён")));
+    QVERIFY(!mailPassword(secrets, settings(), *m_db));
 }
 
 void SecretStoreTest::legacyPasswordIsMoved_data()
@@ -131,11 +136,12 @@ void SecretStoreTest::legacyPasswordIsMoved()
     const SecretStore secrets(m_store->folder());
     auto read = [&] {
         QString error;
-        const QString got = gateway ? gatewayPassword(secrets, settings(), &error)
-                                    : mailPassword(secrets, settings(), *m_db, &error);
+        const std::optional<QString> got = gateway
+                                               ? gatewayPassword(secrets, settings(), &error)
+                                               : mailPassword(secrets, settings(), *m_db, &error);
         if (!error.isEmpty())
             qWarning() << error;
-        return got;
+        return got.value_or(QStringLiteral("(not readable)"));
     };
     QCOMPARE(read(), legacy);
     QCOMPARE(*secrets.get(gateway ? "soap" : "smtp"), legacy);
@@ -156,8 +162,8 @@ void SecretStoreTest::storingClearsLegacyCopies()
     QVERIFY2(storeGatewayPassword(secrets, settings(), "new2", &error), qPrintable(error));
     QVERIFY(tablePassword().isNull());
     QVERIFY(!fileBytes(settings().filePath()).contains("old"));
-    QCOMPARE(mailPassword(secrets, settings(), *m_db), QStringLiteral("new"));
-    QCOMPARE(gatewayPassword(secrets, settings()), QStringLiteral("new2"));
+    QCOMPARE(mailPassword(secrets, settings(), *m_db), std::optional<QString>("new"));
+    QCOMPARE(gatewayPassword(secrets, settings()), std::optional<QString>("new2"));
 }
 
 QTEST_GUILESS_MAIN(SecretStoreTest)

@@ -203,7 +203,8 @@ void UserStoreTest::restrictions_data()
     QTest::newRow("administrator") << SignedInUser(kAdministrator) << false << QStringList();
     QTest::newRow("user with rights")
         << SignedInUser("Учитель") << true << QStringList{"gu", "psg"};
-    QTest::newRow("other letter case") << SignedInUser("учитель") << true << QStringList{"gu", "psg"};
+    QTest::newRow("other letter case")
+        << SignedInUser("учитель") << true << QStringList{"gu", "psg"};
     // Rows made outside the program: an empty login has its own rights, here none.
     QTest::newRow("empty login") << SignedInUser("") << true << QStringList();
     // Deleted on another workstation while signed in.

@@ -164,13 +164,13 @@ void SettingsTest::multiLineValuesRoundTrip_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("stored"); // after "Mess="
     const QByteArray mark("\x98");
-    QTest::newRow("memo with CR LF") << "Оплатите услугу\r\nдо 10 числа"
-                                     << mark + cp("Оплатите услугу\\r\\nдо 10 числа");
+    QTest::newRow("memo with CR LF")
+        << "Оплатите услугу\r\nдо 10 числа" << mark + cp("Оплатите услугу\\r\\nдо 10 числа");
     QTest::newRow("LF only") << "одна\nдве" << mark + cp("одна\\nдве");
-    QTest::newRow("lone CR, blanks at the ends") << "  первая\rвторая  "
-                                                 << mark + cp("  первая\\rвторая  ");
-    QTest::newRow("backslashes beside a break")
-        << "C:\\new\\r\n\\n" << mark + QByteArray("C:\\\\new\\\\r\\n\\\\n");
+    QTest::newRow("lone CR, blanks at the ends")
+        << "  первая\rвторая  " << mark + cp("  первая\\rвторая  ");
+    QTest::newRow("backslashes beside a break") << "C:\\new\\r\n\\n"
+                                                << mark + QByteArray("C:\\\\new\\\\r\\n\\\\n");
     QTest::newRow("ends with a break") << "строка\r\n" << mark + cp("строка\\r\\n");
     QTest::newRow("single line as before") << "C:\\new" << QByteArray("C:\\new");
 }
@@ -198,10 +198,10 @@ void SettingsTest::olderValuesReadTheSame_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("value");
     QTest::newRow("backslashes") << QByteArray("Mess=C:\\new\\r\\n") << "C:\\new\\r\\n";
-    QTest::newRow("blanks around") << "Mess=  " + cp("текст") + "  " << "текст";
+    QTest::newRow("blanks around") << "Mess=  " + cp("текст") + "  "
+                                   << "текст";
     // An older program wrote a memo's later lines as lines of their own.
-    QTest::newRow("older memo: its first line")
-        << "Mess=" + cp("первая\r\nвторая") << "первая";
+    QTest::newRow("older memo: its first line") << "Mess=" + cp("первая\r\nвторая") << "первая";
 }
 
 void SettingsTest::olderValuesReadTheSame()

@@ -1,5 +1,6 @@
 #include "io/gateway/gateway_channel.h"
 #include "support/fake_server.h"
+#include "support/loopback_certificate.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -50,6 +51,7 @@ private slots:
     void tenSendsMakeTenSendAndBalanceCalls();
     void failures_data();
     void failures();
+    void httpsCertificateIsVerified();
 
 private:
     GatewayAccount account(int port) const
@@ -150,6 +152,30 @@ void GatewayTest::failures()
     QCOMPARE(GatewayClient(account(stub.port()), quick).creditBalance(&error).has_value(),
              balanceKnown);
     QCOMPARE(error.isEmpty(), balanceKnown);
+}
+
+void GatewayTest::httpsCertificateIsVerified()
+{
+    test::LoopbackCertificate cert;
+    QVERIFY(cert.make(m_dir->path()));
+    test::FakeServer stub;
+    QVERIFY(stub.start("soap_gateway_stub.py", {"--record", recordPath(), "--balance", "5", "--tls",
+                                                cert.certificate, cert.key}));
+    GatewayAccount a = account(stub.port());
+    a.endpoint.replace(QStringLiteral("http:"), QStringLiteral("https:"));
+    NetOptions quick;
+    quick.connectTimeoutSeconds = 2;
+    quick.timeoutSeconds = 5;
+
+    // A certificate the system does not trust: the password is not sent.
+    QString error;
+    QCOMPARE(GatewayClient(a, quick).creditBalance(&error), std::nullopt);
+    QVERIFY2(error.startsWith(QStringLiteral("Нет связи со шлюзом")), qPrintable(error));
+    QVERIFY(recorded(recordPath()).isEmpty());
+
+    quick.caFile = cert.certificate;
+    QCOMPARE(GatewayClient(a, quick).creditBalance(&error), QStringLiteral("5"));
+    QCOMPARE(recorded(recordPath()).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(GatewayTest)

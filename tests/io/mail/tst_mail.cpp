@@ -1,5 +1,6 @@
 #include "io/mail/mail_channel.h"
 #include "support/fake_server.h"
+#include "support/loopback_certificate.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -173,25 +174,18 @@ void MailTest::droppedConnectionIsReopened()
 
 void MailTest::startTlsWhenOffered()
 {
-    const QString cert = m_dir->filePath("cert.pem");
-    const QString key = m_dir->filePath("key.pem");
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                              "subjectAltName=IP:127.0.0.1"});
-    QVERIFY(openssl.waitForFinished());
-    QCOMPARE(openssl.exitCode(), 0);
+    test::LoopbackCertificate cert;
+    QVERIFY(cert.make(m_dir->path()));
     test::FakeServer server;
-    QVERIFY(server.start("smtp_server.py",
-                         {"--dir", m_dir->path(), "--tls", cert, key, "--auth", "school:pa:ss"}));
+    QVERIFY(server.start("smtp_server.py", {"--dir", m_dir->path(), "--tls", cert.certificate,
+                                            cert.key, "--auth", "school:pa:ss"}));
 
     // The certificate is checked: one the system does not trust is not talked to.
     MailChannel untrusting(account(server.port()), quick());
     QCOMPARE(untrusting.send("parent@example.org", "текст").message, MailChannel::kConnectFailed);
 
     NetOptions trusting = quick();
-    trusting.caFile = cert;
+    trusting.caFile = cert.certificate;
     MailChannel channel(account(server.port()), trusting);
     QCOMPARE(channel.send("parent@example.org", "текст").outcome, sms::SendOutcome::Sent);
     const ServerLog log = readLog(m_dir->path());

@@ -89,13 +89,14 @@ void MailboxWindowTest::okMakesBothStoresEqual()
     w.show();
     for (int i = 0; i < typed.size(); ++i)
         QCOMPARE(w.field(i)->text(), typed[i]);
-    const io::MailAccount account =
+    const std::optional<io::MailAccount> account =
         io::readMailAccount(*f.db, f.ctx->settings, security::SecretStore(f.ctx->dataFolder));
-    QCOMPARE(account.from, typed[Field::Email]);
-    QCOMPARE(account.server, typed[Field::Smtp]);
-    QCOMPARE(account.login, typed[Field::Login]);
-    QCOMPARE(account.password, typed[Field::Password]);
-    QCOMPARE(account.subject, typed[Field::Tema]);
+    QVERIFY(account);
+    QCOMPARE(account->from, typed[Field::Email]);
+    QCOMPARE(account->server, typed[Field::Smtp]);
+    QCOMPARE(account->login, typed[Field::Login]);
+    QCOMPARE(account->password, typed[Field::Password]);
+    QCOMPARE(account->subject, typed[Field::Tema]);
 }
 
 QTEST_MAIN(MailboxWindowTest)

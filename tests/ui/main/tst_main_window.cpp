@@ -1,7 +1,12 @@
 #include "core/db/row_writer.h"
+#include "core/maintenance/backup.h"
+#include "core/maintenance/csv_export.h"
+#include "core/maintenance/rollover.h"
 #include "core/security/password.h"
 #include "core/security/rights.h"
+#include "core/security/secret_store.h"
 #include "core/security/user_store.h"
+#include "core/sms/delivery_channel.h"
 #include "support/ui_fixture.h"
 #include "ui/main/main_window.h"
 #include "ui/main/startup.h"
@@ -9,6 +14,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,14 +28,15 @@ namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
 const QStringList kUngovernedBuilt = {
-    "parameters",      "archiveOnExit", "help",     "website",       "mailDevelopers",
-    "versionHistory",  "exit",          "teachers", "messageFormat", "requestsButton",
-    "gatewaySettings", "gatewayButton", "paidList", "expiredList",   "expiringTodayList"};
+    "csvExport",      "parameters",      "archiveOnExit", "help",     "website",
+    "mailDevelopers", "versionHistory",  "exit",          "teachers", "messageFormat",
+    "requestsButton", "gatewaySettings", "gatewayButton", "paidList", "expiredList", "expiringTodayList"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
-    "registerJournal",  "classes",   "subjects",    "carriers",      "gradeNotes",
-    "messageTemplates", "schools",   "security",    "modemSettings", "modemButton",
-    "mailboxSettings",  "timetable", "sendJournal", "paymentJournal"};
+    "registerJournal", "classes",          "subjects",        "carriers",
+    "gradeNotes",      "messageTemplates", "schools",         "security",
+    "modemSettings",   "modemButton",      "mailboxSettings", "timetable",
+    "sendJournal",     "backup",           "restore",         "nextSchoolYear", "paymentJournal"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -61,7 +69,12 @@ private slots:
     void emptyLoginSignsInWithItsOwnRights();
     void oneWindowPerJournal();
     void activationReadsArchiveSwitch();
+    void backupAndRestoreItems();
+    void nextSchoolYearItem();
+    void archiveOnExit();
+    void csvExportItem();
     void helpItemsOpenTheirAddresses();
+    void channelTroublesAreShown();
 };
 
 void MainWindowTest::frameMenusAndPanels()
@@ -114,8 +127,7 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name : {"gradeJournal", "nextSchoolYear", "backup", "restore", "csvExport",
-                             "rssExport", "mysqlExport"})
+    for (const char* name : {"gradeJournal", "rssExport", "mysqlExport"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
@@ -219,7 +231,8 @@ void MainWindowTest::emptyLoginSignsInWithItsOwnRights()
     QVERIFY(f.db->run("INSERT INTO Prav (Login, Pass) VALUES ('', '')").isActive());
     f.ctx->settings.setValue("Pass", "Zap", "1");
     QVERIFY(ui::runUserCheck(*f.ctx, [](ui::LoginDialog& dialog) {
-        return dialog.userBox()->currentText().isEmpty() && dialog.passwordField()->text().isEmpty();
+        return dialog.userBox()->currentText().isEmpty() &&
+               dialog.passwordField()->text().isEmpty();
     }));
     QCOMPARE(f.ctx->signedInUser, std::optional<QString>(QString()));
     ui::MainWindow window(*f.ctx);
@@ -271,6 +284,103 @@ void MainWindowTest::activationReadsArchiveSwitch()
     QVERIFY(!window.action("archiveOnExit")->isChecked());
 }
 
+void MainWindowTest::backupAndRestoreItems()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    ui::MainWindow window(*f.ctx);
+    window.action("backup")->trigger(); // the save dialog cancelled: nothing written, nothing said
+    QVERIFY(f.asker.messages.isEmpty());
+
+    const QString archive = f.store.folder() + "/copy.zip";
+    f.asker.filePaths.enqueue(archive);
+    window.action("backup")->trigger();
+    QVERIFY(QFileInfo::exists(archive));
+    QCOMPARE(f.asker.messages, QStringList{"Копия базы сохранена: " + archive});
+
+    const QString wrong = f.store.folder() + "/wrong.zip";
+    QFile text(wrong);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not an archive");
+    text.close();
+    f.asker.messages.clear();
+    f.asker.filePaths.enqueue(wrong);
+    window.action("restore")->trigger();
+    QCOMPARE(f.asker.messages.size(), 2);
+    QVERIFY2(f.asker.messages[0].startsWith("База не восстановлена: архив не читается"),
+             qPrintable(f.asker.messages[0]));
+    QCOMPARE(f.asker.messages[1], QStringLiteral("Необходим перезапуск программы"));
+    QVERIFY(!window.menuBar()->isEnabled()); // the store is given up until the program ends
+}
+
+void MainWindowTest::nextSchoolYearItem()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    db::RowWriter klass(*f.db, "Klass", {"Klass"});
+    QVERIFY(klass.append({"9А"}));
+    QVERIFY(klass.append({"5АБ"}));
+    ui::MainWindow window(*f.ctx);
+    const QString question = "Переход на следующий учебный год! 11 классы будут удалены! ";
+    window.action("nextSchoolYear")->trigger(); // answered No
+    QCOMPARE(f.asker.questions, QStringList{question});
+    QVERIFY(f.asker.messages.isEmpty());
+    QCOMPARE(f.db->scalar("SELECT Klass FROM Klass ORDER BY Schet")->toString(), "9А");
+
+    f.asker.confirmAnswers.enqueue(true);
+    window.action("nextSchoolYear")->trigger();
+    QCOMPARE(window.panelText(2), QStringLiteral(" Переходим на следующий год"));
+    QCOMPARE(f.asker.messages.size(), 1);
+    const QString archive =
+        f.store.folder() + '/' + maintenance::rolloverArchiveName(QDate::currentDate());
+    QVERIFY(QFileInfo::exists(archive));
+    QVERIFY(f.asker.messages[0].startsWith(" Переход на следующий год выполнен\n"));
+    QVERIFY(f.asker.messages[0].contains("5АБ"));
+    QVERIFY(f.asker.messages[0].contains(archive));
+    QCOMPARE(f.db->scalar("SELECT Klass FROM Klass ORDER BY Schet")->toString(), "10А");
+}
+
+void MainWindowTest::archiveOnExit()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    const QStringList pattern{"tavrel??_??_????.zip"};
+    {
+        ui::MainWindow window(*f.ctx);
+        window.show();
+        window.close(); // switched off: nothing written
+        QCOMPARE(QDir(f.store.folder()).entryList(pattern), QStringList());
+        f.ctx->settings.setValue("Arch", "Auto", "1");
+        window.show();
+        window.close();
+        window.show();
+        window.action("exit")->trigger();
+    }
+    QCOMPARE(QDir(f.store.folder()).entryList(pattern),
+             QStringList{maintenance::backupArchiveName(QDate::currentDate())});
+    QVERIFY(f.asker.messages.isEmpty());
+}
+
+void MainWindowTest::csvExportItem()
+{
+    test::UiFixture f;
+    if (!f.open())
+        return;
+    ui::MainWindow window(*f.ctx);
+    const QString title = window.windowTitle();
+    window.action("csvExport")->trigger();
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(f.asker.messages.size(), 1);
+    QVERIFY(f.asker.messages[0].startsWith("Созданы следующие файлы\n\n" + f.store.folder() +
+                                           "/Ucheniki.csv\n"));
+    QCOMPARE(QDir(f.store.folder()).entryList({"*.csv"}).size(), 17);
+    QVERIFY(QFileInfo::exists(f.store.folder() + '/' +
+                              maintenance::csvArchiveName(QDate::currentDate())));
+}
+
 void MainWindowTest::helpItemsOpenTheirAddresses()
 {
     test::UiFixture f;
@@ -288,6 +398,35 @@ void MainWindowTest::helpItemsOpenTheirAddresses()
     QFile file(versions);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith(QStringLiteral("Таврел").toUtf8()));
+}
+
+void MainWindowTest::channelTroublesAreShown()
+{
+    test::UiFixture f;
+    f.open();
+    QFile damaged(security::SecretStore(f.store.folder()).filePath());
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{\"soap\": \"half");
+    damaged.close();
+    ui::MainWindow window(*f.ctx);
+    f.asker.messages.clear();
+
+    // The gateway button: why it cannot connect is said, and the button lets go as after any
+    // failed balance query.
+    QAction* button = window.action("gatewayButton");
+    button->trigger();
+    QVERIFY(!button->isChecked());
+    QCOMPARE(window.panelText(1), QStringLiteral(" Не удалось подключиться к шлюзу"));
+    QCOMPARE(f.asker.messages.size(), 1);
+    QVERIFY2(f.asker.messages[0].contains(QStringLiteral("повреждён")),
+             qPrintable(f.asker.messages[0]));
+
+    // The send journal's channels: none is made, and each time the reason is said.
+    QVERIFY(!window.gatewayChannel());
+    QVERIFY(!window.openMailChannel());
+    QCOMPARE(f.asker.messages.size(), 3);
+    QCOMPARE(f.asker.messages[1], f.asker.messages[0]);
+    QCOMPARE(f.asker.messages[2], f.asker.messages[0]);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -106,7 +106,7 @@ private slots:
 
 private:
     // The store with four pupils; false when the test was skipped or failed.
-    bool prepare(const QString& user = QString());
+    bool prepare(const std::optional<QString>& user = std::nullopt);
     ui::PaymentJournalWindow* makeWindow();
     ui::PaymentJournalWindow* open() { return prepare() ? makeWindow() : nullptr; }
     Stored stored(Row row) const;
@@ -137,7 +137,7 @@ void PaymentJournalWindowTest::cleanup()
 
 // Four pupils: a period ending today, one expired yesterday, one paid for ten more days and one
 // without a period; two classes in two schools.
-bool PaymentJournalWindowTest::prepare(const QString& user)
+bool PaymentJournalWindowTest::prepare(const std::optional<QString>& user)
 {
     if (!f->open(user))
         return false;

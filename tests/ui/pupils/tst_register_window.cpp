@@ -9,9 +9,11 @@
 #include "ui/pupils/register_window.h"
 #include "ui/pupils/transfer_dialog.h"
 #include "ui/shell/record_dialogs.h"
+#include "ui/settings/parameters_window.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -102,6 +104,11 @@ private slots:
     void newPupilNeedsClassAndSchool();
     void editorNewPupilDefaults();
     void editorKeepsOtherCarrierAndClearsEmail();
+    void editorKeepsStoredNames_data();
+    void editorKeepsStoredNames();
+    void plainClickOnlyMovesTheCurrentRow();
+    void columnsFitContentsAndKeepTheUsersWidths();
+    void parametersButtonOpensParameters();
     void quotedNamesWork();
     void rightsGovernButtonsAndDoubleClick();
     void printsTheFilteredList();
@@ -243,6 +250,13 @@ void RegisterWindowTest::searches()
     QCOMPARE(f->ctx->settings.value("gu", "klass"), QStringLiteral("2"));
     w->onActivated();
     QCOMPARE(w->classBox()->currentIndex(), 2);
+    // The remembered selectors took over: the search text went with the search.
+    QCOMPARE(w->searchField(SearchField::Phone)->text(), QString());
+    w->searchField(SearchField::Surname)->setText("РОВ");
+    emit w->searchField(SearchField::Surname)->textEdited("РОВ");
+    w->classBox()->setCurrentIndex(3);
+    QCOMPARE(w->searchField(SearchField::Surname)->text(), QString());
+    QCOMPARE(listed(w), QStringList{"Сидоров"});
 }
 
 void RegisterWindowTest::crossWindowWrites()
@@ -382,8 +396,114 @@ void RegisterWindowTest::editorKeepsOtherCarrierAndClearsEmail()
              QStringLiteral("Связь"));
     QCOMPARE(f->db->scalar("SELECT Email FROM Ucheniki WHERE Schet = ?", {other})->toString(),
              QString());
+    // A carrier deleted from the list stays the pupil's carrier until the user chooses another.
     QVERIFY(e->startEdit(gone));
-    QCOMPARE(e->carrierBox()->currentText(), QStringLiteral("Модем"));
+    QCOMPARE(e->carrierBox()->currentText(), QStringLiteral("Исчезнувший"));
+}
+
+void RegisterWindowTest::editorKeepsStoredNames_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("class in another letter case") << "Klass"
+                                                  << "5а";
+    QTest::newRow("class renamed since") << "Klass"
+                                         << "7Я";
+    QTest::newRow("school in another letter case") << "Scho"
+                                                   << "школа 1";
+    QTest::newRow("carrier in another letter case") << "Operator"
+                                                    << "связь";
+    QTest::newRow("tariff typed by hand") << "Tarif"
+                                          << "второй";
+}
+
+// What the pupil's row holds is shown and written back unless the user chooses another.
+void RegisterWindowTest::editorKeepsStoredNames()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    const qint64 key = add("Школа 1", "5А", "Хранимова", QDate(2099, 1, 1), "7", "Связь");
+    f->db->run(QStringLiteral("UPDATE Ucheniki SET %1 = ?").arg(column), {stored});
+    ui::PupilEditor* e = &main->dialogs().pupilEditor();
+    QVERIFY(e->startEdit(key));
+    const QHash<QString, QComboBox*> boxes{{"Klass", e->classBox()},
+                                           {"Scho", e->schoolBox()},
+                                           {"Operator", e->carrierBox()},
+                                           {"Tarif", e->tariffBox()}};
+    QCOMPARE(boxes.value(column)->currentText(), stored);
+    e->accept();
+    QCOMPARE(f->db->scalar(QStringLiteral("SELECT %1 FROM Ucheniki").arg(column))->toString(),
+             stored);
+
+    // A new pupil takes the register's names as the list spells them.
+    e->startNew("школа 1", "5а");
+    QCOMPARE(e->schoolBox()->currentText(), QStringLiteral("Школа 1"));
+    QCOMPARE(e->classBox()->currentText(), QStringLiteral("5А"));
+}
+
+void RegisterWindowTest::plainClickOnlyMovesTheCurrentRow()
+{
+    for (int i = 0; i < 5; ++i)
+        add("Школа 1", "5А", QStringLiteral("Ученик%1").arg(i));
+    ui::RegisterWindow* w = openRegister();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QTableView* grid = w->grid();
+    auto click = [grid](int row, Qt::KeyboardModifiers keys = {}) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 3));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    click(0);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    click(1, Qt::ControlModifier);
+    click(3, Qt::ControlModifier);
+    QCOMPARE(main->panelText(3), QStringLiteral(" Выбрано 2 (Ctrl + лев.кн.мыши)"));
+    click(4);
+    QCOMPARE(grid->currentIndex().row(), 4);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->currentIndex().row(), 3);
+    click(1, Qt::ControlModifier); // a second Ctrl + click takes the row out again
+    QCOMPARE(main->panelText(3), QStringLiteral(" Выбрано 1 (Ctrl + лев.кн.мыши)"));
+    QCOMPARE(w->selectedKeys().size(), 1);
+    QCOMPARE(grid->model()->index(grid->selectionModel()->selectedRows().value(0).row(), 3).data(),
+             QVariant("Ученик3"));
+}
+
+void RegisterWindowTest::columnsFitContentsAndKeepTheUsersWidths()
+{
+    const qint64 key = add("Школа 1", "5А", "Петрова", QDate(2099, 1, 1), "+79001234567");
+    f->db->run("UPDATE Ucheniki SET fio = ? WHERE Schet = ?", {"Петрова Анна Сергеевна", key});
+    ui::RegisterWindow* w = openRegister();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QTableView* grid = w->grid();
+    const int phone = int(pupils::registerColumns().indexOf("Nomer")) + 1;
+    const int parent = int(pupils::registerColumns().indexOf("fio")) + 1;
+    QFont bold = grid->horizontalHeader()->font();
+    const QFontMetrics titles(bold), cells(grid->font());
+    QVERIFY(grid->columnWidth(phone) > cells.horizontalAdvance("+79001234567"));
+    QVERIFY(grid->columnWidth(parent) > cells.horizontalAdvance("Петрова Анна Сергеевна"));
+    QVERIFY(grid->columnWidth(parent) > titles.horizontalAdvance("ФИО род."));
+    QVERIFY(!grid->wordWrap());
+
+    grid->setColumnWidth(phone, 333); // as the user drags it
+    w->onActivated();
+    w->search(SearchField::Surname, "Пет");
+    QCOMPARE(grid->columnWidth(phone), 333);
+}
+
+void RegisterWindowTest::parametersButtonOpensParameters()
+{
+    ui::RegisterWindow* w = openRegister();
+    QAction* parameters = w->action("Параметры");
+    QVERIFY(parameters->isEnabled());
+    bool shown = false;
+    whenShown(&main->dialogs().parametersWindow(), [&shown](QDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    parameters->trigger();
+    QVERIFY(shown);
 }
 
 void RegisterWindowTest::quotedNamesWork()

@@ -157,6 +157,9 @@ void TimetableWindowTest::showsSixDaysOfTheChosenClassAndSchool()
         QCOMPARE(w->dayGrid(day)->horizontalHeaderItem(2)->text(),
                  day == 4 ? QStringLiteral("Учителя") : QStringLiteral("Учитель"));
 
+    // A button without work of its own yet is never enabled, whoever is signed in.
+    QVERIFY(!w->action("Распечатать расписание - в следующей версии")->isEnabled());
+
     // The same class name in another school is another timetable.
     w->schoolBox()->setCurrentIndex(1);
     QCOMPARE(shown(1), QStringList({"1 Пение"}));

@@ -1,0 +1,96 @@
+// backup, restore and export csv: archives and exports of the store from scripts and scheduled
+// work.
+
+#include "cli.h"
+
+#include "core/db/database.h"
+#include "core/maintenance/backup.h"
+#include "core/maintenance/csv_export.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tavrel::cli {
+namespace {
+
+int runBackup(Context& ctx, const QMap<QString, QString>& options)
+{
+    db::Database* store = ctx.database();
+    if (!store)
+        return Failed;
+    QString path = options.value(QStringLiteral("to"));
+    if (path.isEmpty())
+        path =
+            QDir(ctx.dataFolder()).filePath(maintenance::backupArchiveName(QDate::currentDate()));
+    QString error;
+    if (!maintenance::makeBackup(*store, QFileInfo(path).absoluteFilePath(), &error))
+        return ctx.fail(error);
+    ctx.out << "Копия базы сохранена: " << QFileInfo(path).absoluteFilePath() << Qt::endl;
+    return Done;
+}
+
+int runRestore(Context& ctx, const QMap<QString, QString>& args)
+{
+    const QString archive = args.value(QStringLiteral("file"));
+    if (!QFileInfo(archive).isFile())
+        return ctx.fail(QStringLiteral("База не восстановлена: нет файла %1").arg(archive));
+    db::Database* store = ctx.database();
+    if (!store)
+        return Failed;
+    QString error;
+    const bool ok =
+        maintenance::restoreStore(*store, archive, QDateTime::currentDateTime(), &error);
+    ctx.closeDatabase();
+    if (!ok)
+        return ctx.fail(QStringLiteral("База не восстановлена: %1").arg(error));
+    ctx.out << "База восстановлена" << Qt::endl;
+    return Done;
+}
+
+int runCsvExport(Context& ctx, const QMap<QString, QString>&)
+{
+    db::Database* store = ctx.database();
+    if (!store)
+        return Failed;
+    const QString folder = ctx.dataFolder();
+    QString error;
+    const auto files = maintenance::exportCsv(*store, folder, {}, &error);
+    const QString archive =
+        QDir(folder).filePath(maintenance::csvArchiveName(QDate::currentDate()));
+    if (!files || !maintenance::packCsvFiles(folder, archive, &error))
+        return ctx.fail(QStringLiteral("Экспорт в CSV не выполнен: %1").arg(error));
+    ctx.out << "Созданы следующие файлы\n\n"
+            << files->join(u'\n') << "\n\nАрхив: " << archive << Qt::endl;
+    return Done;
+}
+
+} // namespace
+
+void registerMaintenanceCommands(QList<Command>& list)
+{
+    list << Command{
+        QStringLiteral("backup"),
+        QStringLiteral("сохранить копию базы в архив ZIP (по умолчанию "
+                       "tavrelДД_ММ_ГГГГ.zip в папке данных)"),
+        {{QStringLiteral("to"), QStringLiteral("FILE"), QStringLiteral("куда записать архив")}},
+        runBackup,
+        {},
+        QStringLiteral("safe")};
+    list << Command{QStringLiteral("restore"),
+                    QStringLiteral("заменить базу копией из архива; прежний файл остаётся "
+                                   "рядом как SmsBase.sqlite.before-restore-<дата-время>"),
+                    {},
+                    runRestore,
+                    {{QStringLiteral("file"), QStringLiteral("FILE"),
+                      QStringLiteral("архив, сделанный командой backup или программой")}},
+                    QStringLiteral("load")};
+    list << Command{
+        QStringLiteral("export csv"),
+        QStringLiteral("каждую таблицу в <Таблица>.csv в папке данных (Windows-1251, "
+                       "поля через \";\") и все .csv папки в архив trCSVДД_ММ_ГГГГ.zip"),
+        {},
+        runCsvExport};
+}
+
+} // namespace tavrel::cli

@@ -1,0 +1,117 @@
+// The "Архивация" items, a copy of the store on demand and its restore, and the move to the
+// next school year, which makes such a copy first.
+
+#include "main_window.h"
+
+#include "core/db/database.h"
+#include "core/maintenance/backup.h"
+#include "core/maintenance/csv_export.h"
+#include "core/maintenance/rollover.h"
+#include "ui/app_context.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace tavrel::ui {
+
+namespace {
+Q_LOGGING_CATEGORY(lcArchives, "tavrel.ui.archives", QtWarningMsg)
+}
+
+// The automatic archive on exit (N26) is silent: a failure is only logged.
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_storeReplaced && m_ctx.settings.isOn(QStringLiteral("Arch"), QStringLiteral("Auto"))) {
+        const int keep = maintenance::archivesKept(
+            m_ctx.settings.value(QStringLiteral("Arch"), QStringLiteral("Keep")));
+        QString error;
+        if (!maintenance::writeAutomaticArchive(m_ctx.db, m_ctx.dataFolder, QDate::currentDate(),
+                                                keep, &error))
+            qCWarning(lcArchives) << error;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// Backup on demand (N18): the archive goes where the user chooses.
+void MainWindow::makeBackup()
+{
+    const QString path = m_ctx.asker.saveFilePath(
+        maintenance::backupArchiveName(QDate::currentDate()), QStringLiteral("Архив (*.zip)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!maintenance::makeBackup(m_ctx.db, path, &error)) {
+        m_ctx.asker.inform(error);
+        return;
+    }
+    m_ctx.asker.inform(QStringLiteral("Копия базы сохранена: %1").arg(path));
+}
+
+// Restore (N20): a wrong archive changes nothing; either way the program ends, because the
+// store it holds is closed.
+void MainWindow::restoreBackup()
+{
+    const QString path = m_ctx.asker.openFilePath(QStringLiteral("Архивы (*.zip)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const bool restored =
+        maintenance::restoreStore(m_ctx.db, path, QDateTime::currentDateTime(), &error);
+    m_ctx.asker.inform(restored ? QStringLiteral("База восстановлена")
+                                : QStringLiteral("База не восстановлена: %1").arg(error));
+    m_ctx.asker.inform(QStringLiteral("Необходим перезапуск программы"));
+    m_storeReplaced = true;
+    menuBar()->setEnabled(false);
+    m_toolBar->setEnabled(false);
+    QCoreApplication::quit();
+}
+
+// The school-year rollover (N37).
+void MainWindow::moveToNextSchoolYear()
+{
+    if (!m_ctx.asker.confirm(
+            QStringLiteral("Переход на следующий учебный год! 11 классы будут удалены! ")))
+        return;
+    setPanelText(2, QStringLiteral(" Переходим на следующий год"));
+    QString archive;
+    QString error;
+    const auto plan =
+        maintenance::rollOver(m_ctx.db, m_ctx.dataFolder, QDate::currentDate(), &archive, &error);
+    if (!plan) {
+        m_ctx.asker.inform(
+            QStringLiteral("Переход на следующий год не выполнен, база не изменена: %1")
+                .arg(error));
+        return;
+    }
+    m_ctx.asker.inform(maintenance::rolloverSummary(*plan, archive));
+    reloadRegister();
+}
+
+// The CSV export (CSV1): the caption names each file while it is written.
+void MainWindow::exportCsv()
+{
+    const QString title = windowTitle();
+    QString error;
+    const auto files = maintenance::exportCsv(
+        m_ctx.db, m_ctx.dataFolder,
+        [this](const QString& file) {
+            setWindowTitle(QStringLiteral("Сохраняется \"%1\"").arg(file));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        &error);
+    setWindowTitle(title);
+    const QString archive =
+        QDir(m_ctx.dataFolder).filePath(maintenance::csvArchiveName(QDate::currentDate()));
+    if (!files || !maintenance::packCsvFiles(m_ctx.dataFolder, archive, &error)) {
+        m_ctx.asker.inform(QStringLiteral("Экспорт в CSV не выполнен: %1").arg(error));
+        return;
+    }
+    m_ctx.asker.inform(QStringLiteral("Созданы следующие файлы\n\n") + files->join(u'\n'));
+}
+
+} // namespace tavrel::ui
