@@ -10,9 +10,9 @@
 #include "ui/app_context.h"
 #include "ui/print/report_output.h"
 #include "ui/shell/status_panels.h"
-#include "ui/widgets/ctrl_selection_grid.h"
 #include "ui/widgets/date_picker.h"
 #include "ui/widgets/journal_filters.h"
+#include "ui/widgets/selection_grid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -62,7 +62,7 @@ PaymentJournalWindow::PaymentJournalWindow(AppContext& ctx, PaymentWindows& dial
     setObjectName(QStringLiteral("Form21"));
     setWindowTitle(QStringLiteral("Журнал учёта оплаты"));
 
-    m_grid = new CtrlSelectionGrid(this);
+    m_grid = new SelectionGrid(this);
     m_grid->setModel(m_model);
     QPalette palette = m_grid->palette();
     const PeriodColours selected = selectedRowColours();
@@ -241,6 +241,7 @@ void PaymentJournalWindow::reload()
 
 void PaymentJournalWindow::search(pupils::SearchField field, const QString& text)
 {
+    m_filters->prepareSearch(field);
     load({{}, {}, field, text});
 }
 

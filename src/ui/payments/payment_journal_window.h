@@ -26,7 +26,7 @@ namespace tavrel::ui {
 
 struct AppContext;
 class StatusPanels;
-class CtrlSelectionGrid;
+class SelectionGrid;
 class JournalFilters;
 class PaymentJournalModel;
 
@@ -84,7 +84,7 @@ public:
     QDateEdit* fromPicker() const { return m_from; }
     QDateEdit* toPicker() const { return m_to; }
     QLineEdit* amountField() const { return m_amount; }
-    CtrlSelectionGrid* grid() const { return m_grid; }
+    SelectionGrid* grid() const { return m_grid; }
     PaymentJournalModel* model() const { return m_model; }
     QTimer* midnightTimer() const { return m_midnight; }
     QList<qint64> selectedKeys() const;
@@ -120,7 +120,7 @@ private:
     QLineEdit* m_amount = nullptr;
     QPushButton* m_payButton = nullptr;
     QPushButton* m_removeButton = nullptr;
-    CtrlSelectionGrid* m_grid = nullptr;
+    SelectionGrid* m_grid = nullptr;
     PaymentJournalModel* m_model = nullptr;
     QTimer* m_midnight = nullptr;
     payments::JournalFilter m_filter;

@@ -23,7 +23,10 @@ JournalFilters::JournalFilters(const AppContext& ctx, settings::Journal journal,
     for (const auto field :
          {pupils::SearchField::Surname, pupils::SearchField::Id, pupils::SearchField::Phone})
         connect(searchField(field), &QLineEdit::textEdited, this,
-                [this, field](const QString& text) { searchEdited(field, text); });
+                [this, field](const QString& text) {
+                    prepareSearch(field);
+                    emit searchTyped(field, text);
+                });
 }
 
 QLineEdit* JournalFilters::searchField(pupils::SearchField field) const
@@ -66,14 +69,13 @@ void JournalFilters::selectorChanged(bool isClass, int position)
     emit selectorsChosen();
 }
 
-void JournalFilters::searchEdited(pupils::SearchField field, const QString& text)
+void JournalFilters::prepareSearch(pupils::SearchField field)
 {
     m_filling = true;
     m_school->setCurrentIndex(0);
     m_class->setCurrentIndex(0);
     m_filling = false;
     clearSearches(searchField(field));
-    emit searchTyped(field, text);
 }
 
 void JournalFilters::clearSearches(const QLineEdit* except)

@@ -35,6 +35,9 @@ public:
     // The selectors' texts; empty for "Все".
     QString chosenClass() const;
     QString chosenSchool() const;
+    // Before a search by `field`: both selectors to "Все" (not remembered), the other searches
+    // emptied. Typing does this itself.
+    void prepareSearch(pupils::SearchField field);
 
 signals:
     // The user chose a class or a school; the choice is remembered already.
@@ -45,7 +48,6 @@ signals:
 
 private:
     void selectorChanged(bool isClass, int position);
-    void searchEdited(pupils::SearchField field, const QString& text);
     void clearSearches(const QLineEdit* except = nullptr);
 
     const AppContext& m_ctx;
