@@ -10,9 +10,9 @@
 #include "ui/app_context.h"
 #include "ui/print/report_output.h"
 #include "ui/shell/status_panels.h"
-#include "ui/widgets/ctrl_selection_grid.h"
 #include "ui/widgets/date_picker.h"
-#include "ui/widgets/journal_selectors.h"
+#include "ui/widgets/journal_filters.h"
+#include "ui/widgets/selection_grid.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,8 +31,6 @@
 
 namespace tavrel::ui {
 namespace {
-
-using settings::Journal;
 
 struct ButtonSpec
 {
@@ -57,13 +55,14 @@ QLabel* legendEntry(const QString& text, payments::PeriodState state, QWidget* p
 PaymentJournalWindow::PaymentJournalWindow(AppContext& ctx, PaymentWindows& dialogs,
                                            StatusPanels& panels, QWidget* parent)
     : JournalWindow(parent), m_ctx(ctx), m_dialogs(dialogs), m_panels(panels),
+      m_filters(new JournalFilters(ctx, settings::Journal::PaymentJournal, true, this)),
       m_model(new PaymentJournalModel([this] { return today(); }, this)),
       m_midnight(new QTimer(this))
 {
     setObjectName(QStringLiteral("Form21"));
     setWindowTitle(QStringLiteral("Журнал учёта оплаты"));
 
-    m_grid = new CtrlSelectionGrid(this);
+    m_grid = new SelectionGrid(this);
     m_grid->setModel(m_model);
     QPalette palette = m_grid->palette();
     const PeriodColours selected = selectedRowColours();
@@ -133,22 +132,16 @@ QToolBar* PaymentJournalWindow::buildToolBar()
         m_rights.bind(a, QLatin1String(b.right));
     }
 
-    m_scho = new QComboBox(this);
-    m_klass = new QComboBox(this);
-    m_scho->setMinimumContentsLength(12);
-    m_klass->setMinimumContentsLength(6);
     // Each drop-down shows all its entries at once.
-    m_scho->setMaxVisibleItems(1000);
-    m_klass->setMaxVisibleItems(1000);
+    schoolBox()->setMaxVisibleItems(1000);
+    classBox()->setMaxVisibleItems(1000);
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Школа: "), this));
-    bar->addWidget(m_scho);
+    bar->addWidget(schoolBox());
     bar->addWidget(new QLabel(QStringLiteral(" Класс: "), this));
-    bar->addWidget(m_klass);
-    connect(m_scho, &QComboBox::currentIndexChanged, this,
-            [this](int i) { selectorChanged(false, i); });
-    connect(m_klass, &QComboBox::currentIndexChanged, this,
-            [this](int i) { selectorChanged(true, i); });
+    bar->addWidget(classBox());
+    connect(m_filters, &JournalFilters::selectorsChosen, this, &PaymentJournalWindow::reload);
+    connect(m_filters, &JournalFilters::searchTyped, this, &PaymentJournalWindow::search);
     return bar;
 }
 
@@ -163,14 +156,8 @@ QWidget* PaymentJournalWindow::buildSearchRow()
         {pupils::SearchField::Phone, u"Поиск ученика по номеру телефона:"},
     };
     for (const auto& [field, label] : fields) {
-        auto* edit = new QLineEdit(row);
         layout->addWidget(new QLabel(QString::fromUtf16(label), row));
-        layout->addWidget(edit);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, field](const QString& t) { search(field, t); });
-        (field == pupils::SearchField::Surname ? m_searchFam
-         : field == pupils::SearchField::Id    ? m_searchId
-                                               : m_searchPhone) = edit;
+        layout->addWidget(searchField(field));
     }
     layout->addStretch();
     return row;
@@ -215,17 +202,19 @@ QWidget* PaymentJournalWindow::buildLegend()
     return legend;
 }
 
+QComboBox* PaymentJournalWindow::classBox() const
+{
+    return m_filters->classBox();
+}
+
+QComboBox* PaymentJournalWindow::schoolBox() const
+{
+    return m_filters->schoolBox();
+}
+
 QLineEdit* PaymentJournalWindow::searchField(pupils::SearchField field) const
 {
-    switch (field) {
-    case pupils::SearchField::Surname:
-        return m_searchFam;
-    case pupils::SearchField::Id:
-        return m_searchId;
-    case pupils::SearchField::Phone:
-        return m_searchPhone;
-    }
-    return nullptr;
+    return m_filters->searchField(field);
 }
 
 void PaymentJournalWindow::setClock(std::function<QDateTime()> clock)
@@ -239,53 +228,20 @@ void PaymentJournalWindow::onActivated()
 {
     m_from->setDate(today());
     m_to->setDate(today());
-    fillSelectors();
-    clearSearches();
+    m_filters->refill();
     reload();
     m_rights.apply(m_ctx);
     showSelectionCount();
 }
 
-void PaymentJournalWindow::fillSelectors()
-{
-    m_filling = true;
-    fillJournalSelectors(m_ctx, Journal::PaymentJournal, {m_klass, m_scho}, true);
-    m_filling = false;
-}
-
-void PaymentJournalWindow::selectorChanged(bool isClass, int position)
-{
-    if (m_filling || position < 0)
-        return;
-    rememberJournalSelector(m_ctx, Journal::PaymentJournal, isClass, position);
-    clearSearches();
-    reload();
-}
-
-// The selectors have taken over: a search text left above the list would no longer match it.
-void PaymentJournalWindow::clearSearches()
-{
-    for (QLineEdit* field : {m_searchFam, m_searchId, m_searchPhone})
-        field->clear();
-}
-
 void PaymentJournalWindow::reload()
 {
-    load({m_klass->currentIndex() > 0 ? m_klass->currentText() : QString(),
-          m_scho->currentIndex() > 0 ? m_scho->currentText() : QString(),
-          std::nullopt,
-          {}});
+    load({m_filters->chosenClass(), m_filters->chosenSchool(), std::nullopt, {}});
 }
 
 void PaymentJournalWindow::search(pupils::SearchField field, const QString& text)
 {
-    m_filling = true;
-    m_scho->setCurrentIndex(0);
-    m_klass->setCurrentIndex(0);
-    m_filling = false;
-    for (QLineEdit* other : {m_searchFam, m_searchId, m_searchPhone})
-        if (other != searchField(field))
-            other->clear();
+    m_filters->prepareSearch(field);
     load({{}, {}, field, text});
 }
 

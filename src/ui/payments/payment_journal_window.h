@@ -26,7 +26,8 @@ namespace tavrel::ui {
 
 struct AppContext;
 class StatusPanels;
-class CtrlSelectionGrid;
+class SelectionGrid;
+class JournalFilters;
 class PaymentJournalModel;
 
 class PaymentJournalWindow : public JournalWindow
@@ -77,13 +78,13 @@ public:
     QAction* action(const QString& hint) const { return m_actions.value(hint); }
     QPushButton* payButton() const { return m_payButton; }
     QPushButton* removeButton() const { return m_removeButton; }
-    QComboBox* classBox() const { return m_klass; }
-    QComboBox* schoolBox() const { return m_scho; }
+    QComboBox* classBox() const;
+    QComboBox* schoolBox() const;
     QLineEdit* searchField(pupils::SearchField field) const;
     QDateEdit* fromPicker() const { return m_from; }
     QDateEdit* toPicker() const { return m_to; }
     QLineEdit* amountField() const { return m_amount; }
-    CtrlSelectionGrid* grid() const { return m_grid; }
+    SelectionGrid* grid() const { return m_grid; }
     PaymentJournalModel* model() const { return m_model; }
     QTimer* midnightTimer() const { return m_midnight; }
     QList<qint64> selectedKeys() const;
@@ -96,9 +97,6 @@ private:
     QWidget* buildSearchRow();
     QWidget* buildPaymentRow();
     QWidget* buildLegend();
-    void fillSelectors();
-    void selectorChanged(bool isClass, int position);
-    void clearSearches();
     void load(const payments::JournalFilter& filter);
     // Reloads the list after a change made here: the current row and the selection stay.
     void reloadKeepingPlace();
@@ -116,21 +114,16 @@ private:
     QDate m_paintedDay;
 
     QHash<QString, QAction*> m_actions;
-    QComboBox* m_scho = nullptr;
-    QComboBox* m_klass = nullptr;
-    QLineEdit* m_searchFam = nullptr;
-    QLineEdit* m_searchId = nullptr;
-    QLineEdit* m_searchPhone = nullptr;
+    JournalFilters* m_filters = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QLineEdit* m_amount = nullptr;
     QPushButton* m_payButton = nullptr;
     QPushButton* m_removeButton = nullptr;
-    CtrlSelectionGrid* m_grid = nullptr;
+    SelectionGrid* m_grid = nullptr;
     PaymentJournalModel* m_model = nullptr;
     QTimer* m_midnight = nullptr;
     payments::JournalFilter m_filter;
-    bool m_filling = false;
     RightsBinder m_rights;
 };
 

@@ -11,7 +11,6 @@
 #include "ui/shell/settings_windows.h"
 #include "ui/shell/status_panels.h"
 #include "ui/widgets/grid_style.h"
-#include "ui/widgets/journal_selectors.h"
 #include "ui/widgets/selection_grid.h"
 
 #include <QAction>
@@ -129,25 +128,16 @@ void RegisterWindow::buildToolBar()
     m_rights.setAvailable(parameters, true);
     m_rights.apply(std::nullopt);
 
-    m_scho = new QComboBox(this);
-    m_klass = new QComboBox(this);
-    m_scho->setMinimumContentsLength(12);
-    m_klass->setMinimumContentsLength(6);
-    m_searchFam = new QLineEdit(this);
+    m_filters = new JournalFilters(m_ctx, Journal::PupilRegister, false, this);
     m_toolBar->addSeparator();
     m_toolBar->addWidget(new QLabel(QStringLiteral(" Школа: "), this));
-    m_toolBar->addWidget(m_scho);
+    m_toolBar->addWidget(schoolBox());
     m_toolBar->addWidget(new QLabel(QStringLiteral(" Класс: "), this));
-    m_toolBar->addWidget(m_klass);
+    m_toolBar->addWidget(classBox());
     m_toolBar->addWidget(new QLabel(QStringLiteral(" Поиск ученика по фамилии: "), this));
-    m_toolBar->addWidget(m_searchFam);
-
-    connect(m_scho, &QComboBox::currentIndexChanged, this,
-            [this](int i) { selectorChanged(false, i); });
-    connect(m_klass, &QComboBox::currentIndexChanged, this,
-            [this](int i) { selectorChanged(true, i); });
-    connect(m_searchFam, &QLineEdit::textEdited, this,
-            [this](const QString& t) { search(pupils::SearchField::Surname, t); });
+    m_toolBar->addWidget(searchField(pupils::SearchField::Surname));
+    connect(m_filters, &JournalFilters::selectorsChosen, this, &RegisterWindow::reload);
+    connect(m_filters, &JournalFilters::searchTyped, this, &RegisterWindow::search);
 }
 
 QWidget* RegisterWindow::buildSearchRow()
@@ -155,17 +145,11 @@ QWidget* RegisterWindow::buildSearchRow()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
-    m_searchId = new QLineEdit(row);
-    m_searchPhone = new QLineEdit(row);
     layout->addWidget(new QLabel(QStringLiteral("Поиск ученика по ID:"), row));
-    layout->addWidget(m_searchId);
+    layout->addWidget(searchField(pupils::SearchField::Id));
     layout->addWidget(new QLabel(QStringLiteral("Поиск ученика по номеру телефона:"), row));
-    layout->addWidget(m_searchPhone);
+    layout->addWidget(searchField(pupils::SearchField::Phone));
     layout->addStretch();
-    connect(m_searchId, &QLineEdit::textEdited, this,
-            [this](const QString& t) { search(pupils::SearchField::Id, t); });
-    connect(m_searchPhone, &QLineEdit::textEdited, this,
-            [this](const QString& t) { search(pupils::SearchField::Phone, t); });
     return row;
 }
 
@@ -176,59 +160,25 @@ QAction* RegisterWindow::action(const QString& hint) const
 
 QLineEdit* RegisterWindow::searchField(pupils::SearchField field) const
 {
-    switch (field) {
-    case pupils::SearchField::Surname:
-        return m_searchFam;
-    case pupils::SearchField::Id:
-        return m_searchId;
-    case pupils::SearchField::Phone:
-        return m_searchPhone;
-    }
-    return nullptr;
+    return m_filters->searchField(field);
 }
 
 void RegisterWindow::onActivated()
 {
-    clearSearches();
-    fillSelectors();
+    m_filters->refill();
     reload();
     m_rights.apply(m_ctx);
     showSelectionCount();
 }
 
-// Refills both selectors and puts them where the register left them; a remembered position past
-// the end of a list (after classes or schools were deleted) falls back to "Все".
-void RegisterWindow::fillSelectors()
-{
-    m_filling = true;
-    fillJournalSelectors(m_ctx, Journal::PupilRegister, {m_klass, m_scho});
-    m_filling = false;
-}
-
-void RegisterWindow::selectorChanged(bool isClass, int position)
-{
-    if (m_filling || position < 0)
-        return;
-    rememberJournalSelector(m_ctx, Journal::PupilRegister, isClass, position);
-    clearSearches();
-    reload();
-}
-
-// The selectors take over from a search: its text would no longer describe the list.
-void RegisterWindow::clearSearches()
-{
-    for (QLineEdit* field : {m_searchFam, m_searchId, m_searchPhone})
-        field->clear();
-}
-
 QString RegisterWindow::chosenClass() const
 {
-    return m_klass->currentIndex() > 0 ? m_klass->currentText() : QString();
+    return m_filters->chosenClass();
 }
 
 QString RegisterWindow::chosenSchool() const
 {
-    return m_scho->currentIndex() > 0 ? m_scho->currentText() : QString();
+    return m_filters->chosenSchool();
 }
 
 void RegisterWindow::reload()
@@ -240,10 +190,7 @@ void RegisterWindow::reload()
 
 void RegisterWindow::search(pupils::SearchField field, const QString& text)
 {
-    m_filling = true;
-    m_scho->setCurrentIndex(0);
-    m_klass->setCurrentIndex(0);
-    m_filling = false;
+    m_filters->prepareSearch(field);
     showList(pupils::searchStatement(m_ctx.db.dialect(), field, text));
 }
 
@@ -311,18 +258,18 @@ QList<qint64> RegisterWindow::selectedKeys() const
 void RegisterWindow::showSelectionCount()
 {
     const qsizetype n = m_grid->selectionModel()->selectedRows().size();
-    m_panels.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
+    m_panels.setPanelText(3, selectionCountText(n));
 }
 
 void RegisterWindow::newPupil()
 {
-    if (m_klass->currentIndex() <= 0 || m_scho->currentIndex() <= 0) {
+    if (classBox()->currentIndex() <= 0 || schoolBox()->currentIndex() <= 0) {
         m_ctx.asker.inform(QStringLiteral("Пожалуйста, выберите класс и школу"));
         return;
     }
-    if (!m_dialogs.addPupil(m_model->rowCount() > 0 ? currentValue("Scho") : m_scho->currentText(),
-                            m_model->rowCount() > 0 ? currentValue("Klass")
-                                                    : m_klass->currentText()))
+    if (!m_dialogs.addPupil(
+            m_model->rowCount() > 0 ? currentValue("Scho") : schoolBox()->currentText(),
+            m_model->rowCount() > 0 ? currentValue("Klass") : classBox()->currentText()))
         return;
     reload();
     emit pupilCountChanged();
@@ -376,13 +323,7 @@ void RegisterWindow::fetchAll()
 void RegisterWindow::invertSelection()
 {
     fetchAll();
-    QItemSelectionModel* sel = m_grid->selectionModel();
-    QItemSelection all(m_model->index(0, 0),
-                       m_model->index(m_model->rowCount() - 1, m_model->columnCount() - 1));
-    sel->select(all, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
-    if (m_model->rowCount() > 0)
-        sel->setCurrentIndex(m_model->index(m_model->rowCount() - 1, 1),
-                             QItemSelectionModel::NoUpdate);
+    m_grid->invertSelection();
     showSelectionCount();
 }
 
@@ -436,7 +377,7 @@ void RegisterWindow::newHomework()
     if (!pupil)
         return;
     m_dialogs.addHomework(
-        {*pupil, m_klass->currentText(), [this] { return listedKeys(); }, selectedKeys()});
+        {*pupil, classBox()->currentText(), [this] { return listedKeys(); }, selectedKeys()});
 }
 
 void RegisterWindow::viewHomework()
@@ -473,8 +414,9 @@ void RegisterWindow::newMessage()
     const auto pupil = pupilOf(m_ctx, currentKey());
     if (!pupil || !m_rights.allows(action(QStringLiteral("Новое сообщение/Расписание"))))
         return;
-    m_dialogs.addMessage({*pupil, QDate::currentDate(), m_klass->currentIndex(),
-                          m_scho->currentIndex(), chosenClass(), chosenSchool(), selectedKeys()});
+    m_dialogs.addMessage({*pupil, QDate::currentDate(), classBox()->currentIndex(),
+                          schoolBox()->currentIndex(), chosenClass(), chosenSchool(),
+                          selectedKeys()});
 }
 
 void RegisterWindow::viewGrades()

@@ -5,7 +5,9 @@
 #include "core/records/record_source.h"
 #include "ui/print/pupil_list_report.h"
 #include "ui/security/rights_binder.h"
+#include "ui/widgets/journal_filters.h"
 #include "ui/widgets/journal_window.h"
+#include "ui/widgets/selection_grid.h"
 
 class QAction;
 class QComboBox;
@@ -61,8 +63,8 @@ public:
     QList<print::PupilListLine> printLines();
 
     QAction* action(const QString& hint) const;
-    QComboBox* classBox() const { return m_klass; }
-    QComboBox* schoolBox() const { return m_scho; }
+    QComboBox* classBox() const { return m_filters->classBox(); }
+    QComboBox* schoolBox() const { return m_filters->schoolBox(); }
     QLineEdit* searchField(pupils::SearchField field) const;
     QTableView* grid() const { return m_grid; }
 
@@ -89,11 +91,8 @@ protected:
 private:
     void buildToolBar();
     QWidget* buildSearchRow();
-    void fillSelectors();
-    void selectorChanged(bool isClass, int position);
     void showList(const pupils::Statement& statement);
     void showSelectionCount();
-    void clearSearches();
     void editCurrent();
     void fetchAll();
 
@@ -102,16 +101,11 @@ private:
     RecordDialogs& m_dialogs;
     SettingsWindows& m_settingsWindows;
     QToolBar* m_toolBar = nullptr;
-    QComboBox* m_scho = nullptr;
-    QComboBox* m_klass = nullptr;
-    QLineEdit* m_searchFam = nullptr;
-    QLineEdit* m_searchId = nullptr;
-    QLineEdit* m_searchPhone = nullptr;
-    QTableView* m_grid = nullptr;
+    JournalFilters* m_filters = nullptr;
+    SelectionGrid* m_grid = nullptr;
     QSqlQueryModel* m_model = nullptr;
     pupils::Statement m_lastStatement;
     qint64 m_total = 0;
-    bool m_filling = false;
     bool m_columnsSized = false; // to the contents of the first list, then as the user sets them
     QHash<QString, QAction*> m_actions;
     RightsBinder m_rights;

@@ -339,8 +339,7 @@ void SendJournalWindow::showRow(int index)
 
 void SendJournalWindow::showSelectionCount()
 {
-    const int n = int(m_grid->selectionModel()->selectedRows().size());
-    m_panels.setPanelText(3, QStringLiteral(" Выбрано %1 (Ctrl + лев.кн.мыши)").arg(n));
+    m_panels.setPanelText(3, selectionCountText(m_grid->selectionModel()->selectedRows().size()));
 }
 
 int SendJournalWindow::currentIndex() const
@@ -351,11 +350,7 @@ int SendJournalWindow::currentIndex() const
 
 QList<int> SendJournalWindow::selectedIndexes() const
 {
-    QList<int> rows;
-    for (const QModelIndex& i : m_grid->selectionModel()->selectedRows())
-        rows << i.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return m_grid->selectedRowNumbers();
 }
 
 // Sending needs the list this window composed; before that there is nothing to walk.

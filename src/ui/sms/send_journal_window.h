@@ -3,6 +3,7 @@
 
 #include "core/sms/delivery.h"
 #include "ui/widgets/journal_window.h"
+#include "ui/widgets/selection_grid.h"
 
 #include <QHash>
 
@@ -119,7 +120,7 @@ private:
     QLabel* m_pupilLabel = nullptr;
     QLabel* m_counter = nullptr;
     QProgressBar* m_progress = nullptr;
-    QTableView* m_grid = nullptr;
+    SelectionGrid* m_grid = nullptr;
     QStandardItemModel* m_model = nullptr;
 
     QList<sms::OutgoingRow> m_rows;

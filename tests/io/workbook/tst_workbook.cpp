@@ -4,6 +4,7 @@
 #include "io/workbook/workbook_export.h"
 #include "io/workbook/xlsx_file.h"
 #include "support/scripted_asker.h"
+#include "support/workbook_reader.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -21,13 +22,7 @@ namespace {
 // What openpyxl reads from the file; a failed read fails the calling test.
 QJsonArray readBack(const QString& path)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WORKBOOK_READER), path});
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) {
-        qWarning().noquote() << python.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput())[u"sheets"].toArray();
+    return test::readWorkbookSheets(path);
 }
 
 QStringList sheetNames(const QJsonArray& sheets)

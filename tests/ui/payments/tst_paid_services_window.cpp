@@ -7,6 +7,7 @@
 #include "gsm/serial_modem.h"
 #include "support/fake_shell.h"
 #include "support/ui_fixture.h"
+#include "support/workbook_reader.h"
 #include "ui/main/main_window.h"
 #include "ui/main/startup.h"
 #include "ui/messages/short_message_dialog.h"
@@ -14,14 +15,11 @@
 
 #include <QAction>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
@@ -32,18 +30,6 @@ namespace {
 
 const QDate kToday = QDate::currentDate();
 const QString kText = QStringLiteral("Оплата за апрель получена, спасибо!");
-
-// What openpyxl reads from the file: its sheets; nothing when the read failed.
-QJsonArray readBack(const QString& path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WORKBOOK_READER), path});
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) {
-        qWarning().noquote() << python.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput())[u"sheets"].toArray();
-}
 
 } // namespace
 
@@ -196,7 +182,7 @@ void PaidServicesWindowTest::exportWritesTheListUnderItsLabel()
     w.showList(payments::ServiceList::Expired, kToday);
     w.action("Экспорт в Excel")->trigger();
     QCOMPARE(f->asker.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
-    const QJsonArray sheets = readBack(path);
+    const QJsonArray sheets = test::readWorkbookSheets(path);
     QVERIFY(!sheets.isEmpty());
     QCOMPARE(sheets[0][u"name"].toString(), QStringLiteral("Срок истёк"));
     const QJsonObject cells = sheets[0][u"cells"].toObject();

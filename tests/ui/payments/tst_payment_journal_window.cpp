@@ -16,7 +16,7 @@
 #include "ui/payments/payment_journal_window.h"
 #include "ui/payments/payment_settings_window.h"
 #include "ui/payments/payment_windows.h"
-#include "ui/widgets/ctrl_selection_grid.h"
+#include "ui/widgets/selection_grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -190,7 +190,7 @@ Stored PaymentJournalWindowTest::stored(Row row) const
 
 void PaymentJournalWindowTest::clickRow(Row row, Qt::KeyboardModifiers modifiers)
 {
-    ui::CtrlSelectionGrid* grid = w->grid();
+    ui::SelectionGrid* grid = w->grid();
     const QRect cell = grid->visualRect(grid->model()->index(int(row), 2));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
 }
