@@ -85,6 +85,7 @@ private:
         return m_db->scalar("SELECT summa FROM Ucheniki WHERE Schet = ?", {m_pupil})->toString();
     }
     void useMailOnly(const test::FakeServer& smtp);
+    void composeMailRows(int pupils, const test::FakeServer& smtp, const test::FakeServer& stub);
     void pointAtGateway(const test::FakeServer& stub)
     {
         settings::Settings(m_dir->path())
@@ -275,6 +276,18 @@ void SendCliTest::unreadableGatewayPasswordStopsTheCall()
     QCOMPARE(marks(), QStringList(2, QString()));
 }
 
+// A list of `pupils` reports by mail only, through the SMTP server given; the gateway stub keeps
+// the SMS channel on.
+void SendCliTest::composeMailRows(int pupils, const test::FakeServer& smtp,
+                                  const test::FakeServer& stub)
+{
+    pointAtGateway(stub);
+    useMailOnly(smtp);
+    m_db->run("DELETE FROM Ucheniki");
+    addPupils(pupils, "example.org");
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+}
+
 // Reports by mail only, through the SMTP server given.
 void SendCliTest::useMailOnly(const test::FakeServer& smtp)
 {
@@ -300,11 +313,7 @@ void SendCliTest::mailGoesOverOneConnection()
     QVERIFY(smtp.start("smtp_server.py", {"--dir", mailDir.path()}));
     test::FakeServer stub; // the SMS channel must be on, though no row goes through it
     QVERIFY(stub.start("soap_gateway_stub.py", {"--record", mailDir.filePath("soap.jsonl")}));
-    pointAtGateway(stub);
-    useMailOnly(smtp);
-    m_db->run("DELETE FROM Ucheniki");
-    addPupils(10, "example.org");
-    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    composeMailRows(10, smtp, stub);
 
     const test::CliRun r = run(QStringList{"send", "--channel", "gateway"} + kWeek);
 
@@ -380,11 +389,7 @@ void SendCliTest::mailServerDyingMidLoop()
     QVERIFY(smtp.start("smtp_server.py", {"--dir", mailDir.path(), "--die-at", "3"}));
     test::FakeServer stub;
     QVERIFY(stub.start("soap_gateway_stub.py", {"--record", mailDir.filePath("soap.jsonl")}));
-    pointAtGateway(stub);
-    useMailOnly(smtp);
-    m_db->run("DELETE FROM Ucheniki");
-    addPupils(4, "example.org");
-    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    composeMailRows(4, smtp, stub);
 
     const test::CliRun r = run(QStringList{"send", "--channel", "gateway"} + kWeek);
 

@@ -36,6 +36,14 @@ private slots:
     void refusedRebuildLosesNothing();
 
 private:
+    // The columns of each table of the schema, as the engine lists them.
+    static QStringList columnsOfEveryTable(const db::Database& db)
+    {
+        QStringList out;
+        for (const db::TableDef& t : db::tables())
+            out << db.columnNames(QString::fromLatin1(t.name)).join(u',');
+        return out;
+    }
     static QStringList lower(const QStringList& names)
     {
         QStringList out;
@@ -84,14 +92,9 @@ void UpgradeTest::olderStoreIsBroughtUpToDate()
     QCOMPARE(db->scalar("SELECT Ocenka FROM Base WHERE Ssil = 7")->toString(), QStringLiteral("5"));
 
     // A second run finds nothing to do.
-    QStringList before;
-    for (const db::TableDef& t : db::tables())
-        before << db->columnNames(QString::fromLatin1(t.name)).join(u',');
+    const QStringList before = columnsOfEveryTable(*db);
     db::upgradeSchema(*db);
-    QStringList after;
-    for (const db::TableDef& t : db::tables())
-        after << db->columnNames(QString::fromLatin1(t.name)).join(u',');
-    QCOMPARE(after, before);
+    QCOMPARE(columnsOfEveryTable(*db), before);
 }
 
 // Older layouts as stores of earlier versions and converted files hold them. "kept" lists values
@@ -254,14 +257,9 @@ void UpgradeTest::everyOlderLayoutIsBroughtUpToDate()
     }
 
     // A second run finds nothing to do.
-    QStringList before;
-    for (const db::TableDef& t : db::tables())
-        before << db->columnNames(QString::fromLatin1(t.name)).join(u',');
+    const QStringList before = columnsOfEveryTable(*db);
     db::upgradeSchema(*db);
-    QStringList after;
-    for (const db::TableDef& t : db::tables())
-        after << db->columnNames(QString::fromLatin1(t.name)).join(u',');
-    QCOMPARE(after, before);
+    QCOMPARE(columnsOfEveryTable(*db), before);
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM email")->toInt(), 1);
 }
 
