@@ -28,11 +28,7 @@ GradeView::GradeView(AppContext& ctx, QWidget* parent)
         QStyle::SP_FileDialogContentsView);
     addTool(
         QStringLiteral("В Excel"), [this] { toExcel(); }, QStyle::SP_DriveFDIcon);
-    addTool(
-        QStringLiteral("Выбрать всё"), [this] { setAllSent(true); }, QStyle::SP_DialogApplyButton);
-    addTool(
-        QStringLiteral("Убрать всё"), [this] { setAllSent(false); }, QStyle::SP_DialogResetButton);
-    finishToolBar();
+    finishToolBar(QStringLiteral("Выбрать всё"));
 }
 
 int GradeView::showFor(const records::RecordSource& pupil)

@@ -26,11 +26,7 @@ HomeworkView::HomeworkView(AppContext& ctx, QWidget* parent)
     addTool(
         QStringLiteral("Печать домашнего задания"), [this] { printHomework(); },
         QStyle::SP_FileDialogContentsView);
-    addTool(
-        QStringLiteral("Выделить всё"), [this] { setAllSent(true); }, QStyle::SP_DialogApplyButton);
-    addTool(
-        QStringLiteral("Убрать всё"), [this] { setAllSent(false); }, QStyle::SP_DialogResetButton);
-    finishToolBar();
+    finishToolBar(QStringLiteral("Выделить всё"));
     // Wide enough for the whole tool bar with its two dates.
     resize(1260, 480);
 }

@@ -30,11 +30,7 @@ MessageView::MessageView(AppContext& ctx, QWidget* parent)
     addTool(
         QStringLiteral("Печать сообщений"), [this] { printMessages(); },
         QStyle::SP_FileDialogContentsView);
-    addTool(
-        QStringLiteral("Выделить всё"), [this] { setAllSent(true); }, QStyle::SP_DialogApplyButton);
-    addTool(
-        QStringLiteral("Убрать всё"), [this] { setAllSent(false); }, QStyle::SP_DialogResetButton);
-    finishToolBar();
+    finishToolBar(QStringLiteral("Выделить всё"));
 }
 
 int MessageView::showFor(const records::RecordSource& pupil)

@@ -1,5 +1,7 @@
 #include "payment_journal_window.h"
 
+#include "ui/security/tool_buttons.h"
+
 #include "extension_dialog.h"
 #include "payment_entry_dialog.h"
 #include "payment_journal_model.h"
@@ -31,14 +33,6 @@
 
 namespace tavrel::ui {
 namespace {
-
-struct ButtonSpec
-{
-    const char16_t* hint;
-    const char* right;
-    std::function<void(PaymentJournalWindow*)> run;
-    QStyle::StandardPixmap icon;
-};
 
 QLabel* legendEntry(const QString& text, payments::PeriodState state, QWidget* parent)
 {
@@ -107,7 +101,7 @@ PaymentJournalWindow::~PaymentJournalWindow() = default;
 QToolBar* PaymentJournalWindow::buildToolBar()
 {
     using W = PaymentJournalWindow;
-    const ButtonSpec buttons[] = {
+    const ToolButton<W> buttons[] = {
         {u"Ввести оплату", "gp1", &W::enterPayment, QStyle::SP_FileDialogNewFolder},
         {u"Убрать оплату", "gp2", &W::removeCurrentPayment, QStyle::SP_DialogDiscardButton},
         {u"Продлить срок оплаты", "", &W::extendShownPeriods, QStyle::SP_MediaSeekForward},
@@ -123,14 +117,7 @@ QToolBar* PaymentJournalWindow::buildToolBar()
          QStyle::SP_DirOpenIcon},
     };
     auto* bar = new QToolBar(this);
-    for (const ButtonSpec& b : buttons) {
-        auto* a = new QAction(style()->standardIcon(b.icon), QString::fromUtf16(b.hint), this);
-        a->setToolTip(a->text());
-        m_actions.insert(a->text(), a);
-        bar->addAction(a);
-        connect(a, &QAction::triggered, this, [this, run = b.run] { run(this); });
-        m_rights.bind(a, QLatin1String(b.right));
-    }
+    addToolButtons<W>(this, bar, buttons, m_rights, m_actions);
 
     // Each drop-down shows all its entries at once.
     schoolBox()->setMaxVisibleItems(1000);

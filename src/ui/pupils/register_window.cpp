@@ -1,5 +1,7 @@
 #include "register_window.h"
 
+#include "ui/security/tool_buttons.h"
+
 #include "core/pupils/pupil_store.h"
 #include "core/records/record_source.h"
 #include "core/refs/reference_list.h"
@@ -33,17 +35,9 @@ namespace {
 
 using settings::Journal;
 
-struct ButtonSpec
-{
-    const char16_t* hint;
-    const char* right;
-    void (RegisterWindow::*run)();
-    QStyle::StandardPixmap icon;
-};
-
-// The register's buttons in their order. Those without an action open windows that are not part
-// of the program yet and stay disabled.
-const ButtonSpec kButtons[] = {
+// The register's buttons in their order. Those without an action here stay disabled; "Параметры"
+// gets its own below.
+const ToolButton<RegisterWindow> kButtons[] = {
     {u"Новый ученик", "gu1", &RegisterWindow::newPupil, QStyle::SP_FileIcon},
     {u"Редактирование", "gu2", &RegisterWindow::editCurrentPupil,
      QStyle::SP_FileDialogDetailedView},
@@ -114,15 +108,7 @@ RegisterWindow::~RegisterWindow() = default;
 void RegisterWindow::buildToolBar()
 {
     m_toolBar = new QToolBar(this);
-    for (const ButtonSpec& b : kButtons) {
-        auto* a = new QAction(style()->standardIcon(b.icon), QString::fromUtf16(b.hint), this);
-        a->setToolTip(a->text());
-        m_actions.insert(a->text(), a);
-        m_toolBar->addAction(a);
-        if (b.run)
-            connect(a, &QAction::triggered, this, b.run);
-        m_rights.bind(a, QLatin1String(b.right), b.run != nullptr);
-    }
+    addToolButtons<RegisterWindow>(this, m_toolBar, kButtons, m_rights, m_actions);
     QAction* parameters = action(QStringLiteral("Параметры"));
     connect(parameters, &QAction::triggered, this, [this] { m_settingsWindows.openParameters(); });
     m_rights.setAvailable(parameters, true);

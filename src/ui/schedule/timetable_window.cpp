@@ -1,5 +1,7 @@
 #include "timetable_window.h"
 
+#include "ui/security/tool_buttons.h"
+
 #include "swap_dialog.h"
 
 #include "core/refs/reference_list.h"
@@ -35,19 +37,9 @@ const QString kDelete = QStringLiteral("Удалить предмет");
 
 enum Column { Number, Subject, Teacher };
 
-struct ButtonSpec
-{
-    const char16_t* hint;
-    const char* right;
-    void (TimetableWindow::*run)();
-    QStyle::StandardPixmap icon;
-    // False for the buttons whose work (printing, the blanks and the Excel output) is not part
-    // of the program yet: they stay disabled.
-    bool available = true;
-};
-
-// The toolbar in its order. The print button has no work of its own yet; its hint says so.
-const ButtonSpec kButtons[] = {
+// The toolbar in its order. The buttons without work stay disabled; the print button's hint says
+// so.
+const ToolButton<TimetableWindow> kButtons[] = {
     {u"Добавить предмет в конец", "", &TimetableWindow::appendLessonAtEnd,
      QStyle::SP_FileDialogEnd},
     {u"Добавить предмет перед текущим", "rz1", &TimetableWindow::insertLessonBefore,
@@ -55,15 +47,14 @@ const ButtonSpec kButtons[] = {
     {u"Удалить предмет", "rz2", &TimetableWindow::deleteCurrentLesson, QStyle::SP_TrashIcon},
     {u"Изменение расписания", "rz3", &TimetableWindow::swapLessons, QStyle::SP_BrowserReload},
     {u"Изменить предмет", "", &TimetableWindow::changeSubject, QStyle::SP_FileDialogDetailedView},
-    {u"Распечатать расписание - в следующей версии", "rz4", nullptr, QStyle::SP_DialogSaveButton,
-     false},
-    {u"Экспорт в Excel", "rz5", nullptr, QStyle::SP_DriveFDIcon, false},
+    {u"Распечатать расписание - в следующей версии", "rz4", nullptr, QStyle::SP_DialogSaveButton},
+    {u"Экспорт в Excel", "rz5", nullptr, QStyle::SP_DriveFDIcon},
     {u"Добавить учителя", "", &TimetableWindow::setLessonTeacher, QStyle::SP_DialogYesButton},
     {u"Убрать ФИО учителя", "", &TimetableWindow::clearLessonTeacher, QStyle::SP_DialogNoButton},
-    {u"Бланк для учителя", "", nullptr, QStyle::SP_FileIcon, false},
+    {u"Бланк для учителя", "", nullptr, QStyle::SP_FileIcon},
     {u"Изменить порядковый номер предмета", "", &TimetableWindow::changeLessonNumber,
      QStyle::SP_ArrowDown},
-    {u"Бланк для всех учителей", "", nullptr, QStyle::SP_DirIcon, false},
+    {u"Бланк для всех учителей", "", nullptr, QStyle::SP_DirIcon},
 };
 
 } // namespace
@@ -95,15 +86,7 @@ TimetableWindow::~TimetableWindow() = default;
 void TimetableWindow::buildToolBar()
 {
     m_toolBar = new QToolBar(this);
-    for (const ButtonSpec& b : kButtons) {
-        auto* a = new QAction(style()->standardIcon(b.icon), QString::fromUtf16(b.hint), this);
-        a->setToolTip(a->text());
-        m_actions.insert(a->text(), a);
-        m_toolBar->addAction(a);
-        if (b.run)
-            connect(a, &QAction::triggered, this, b.run);
-        m_rights.bind(a, QLatin1String(b.right), b.available);
-    }
+    addToolButtons<TimetableWindow>(this, m_toolBar, kButtons, m_rights, m_actions);
     m_scho = new QComboBox(this);
     m_klass = new QComboBox(this);
     m_scho->setMinimumContentsLength(12);

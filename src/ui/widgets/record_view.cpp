@@ -161,8 +161,12 @@ QAction* RecordView::addTool(const QString& text, const std::function<void()>& r
     return a;
 }
 
-void RecordView::finishToolBar()
+void RecordView::finishToolBar(const QString& markAllText)
 {
+    addTool(
+        markAllText, [this] { setAllSent(true); }, QStyle::SP_DialogApplyButton);
+    addTool(
+        QStringLiteral("Убрать всё"), [this] { setAllSent(false); }, QStyle::SP_DialogResetButton);
     addTool(
         QStringLiteral("Закрыть"), [this] { reject(); }, QStyle::SP_DialogCloseButton);
     // Wide enough that no button hides behind the tool bar's overflow.

@@ -76,9 +76,10 @@ protected:
 
     QAction* addTool(const QString& text, const std::function<void()>& run,
                      QStyle::StandardPixmap icon);
-    // "Закрыть" ends the tool bar; "с" with the first date and "по" with the second stand on
-    // the row under it.
-    void finishToolBar();
+    // Ends the tool bar with the two tools that mark every row sent (`markAllText`, worded by each
+    // view) and none ("Убрать всё"), then "Закрыть"; "с" with the first date and "по" with the
+    // second stand on the row under it.
+    void finishToolBar(const QString& markAllText);
 
     virtual std::optional<QList<Line>> load(QString* error) = 0;
     // Stores a value edited in place; false with a message for the user.
