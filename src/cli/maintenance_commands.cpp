@@ -6,6 +6,9 @@
 #include "core/db/database.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/csv_export.h"
+#include "core/security/secret_store.h"
+#include "core/settings/settings.h"
+#include "io/channels/channel_factories.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +16,19 @@
 
 namespace tavrel::cli {
 namespace {
+
+// Mails an archive with the school's mailbox; the archive stays where it is either way.
+int mailArchive(Context& ctx, db::Database& store, const QString& address, const QString& subject,
+                const QString& path, const QString& sentText)
+{
+    const std::optional<QString> failure =
+        io::mailFile(store, settings::Settings(ctx.dataFolder()),
+                     security::SecretStore(ctx.dataFolder()), address, subject, path);
+    if (failure)
+        return ctx.fail(*failure);
+    ctx.out << sentText << Qt::endl;
+    return Done;
+}
 
 int runBackup(Context& ctx, const QMap<QString, QString>& options)
 {
@@ -27,7 +43,13 @@ int runBackup(Context& ctx, const QMap<QString, QString>& options)
     if (!maintenance::makeBackup(*store, QFileInfo(path).absoluteFilePath(), &error))
         return ctx.fail(error);
     ctx.out << "Копия базы сохранена: " << QFileInfo(path).absoluteFilePath() << Qt::endl;
-    return Done;
+    if (!options.contains(QStringLiteral("mail")))
+        return Done;
+    const settings::Settings settings(ctx.dataFolder());
+    return mailArchive(ctx, *store, settings.zipEmail(settings::ZipEmailReader::Backup),
+                       settings.value(QStringLiteral("Email"), QStringLiteral("ZipEmailTema")),
+                       QFileInfo(path).absoluteFilePath(),
+                       QStringLiteral("Архивная копия базы отправлена"));
 }
 
 int runRestore(Context& ctx, const QMap<QString, QString>& args)
@@ -48,7 +70,7 @@ int runRestore(Context& ctx, const QMap<QString, QString>& args)
     return Done;
 }
 
-int runCsvExport(Context& ctx, const QMap<QString, QString>&)
+int runCsvExport(Context& ctx, const QMap<QString, QString>& options)
 {
     db::Database* store = ctx.database();
     if (!store)
@@ -62,7 +84,10 @@ int runCsvExport(Context& ctx, const QMap<QString, QString>&)
         return ctx.fail(QStringLiteral("Экспорт в CSV не выполнен: %1").arg(error));
     ctx.out << "Созданы следующие файлы\n\n"
             << files->join(u'\n') << "\n\nАрхив: " << archive << Qt::endl;
-    return Done;
+    if (!options.contains(QStringLiteral("mail")))
+        return Done;
+    return mailArchive(ctx, *store, options.value(QStringLiteral("mail")), QStringLiteral("trSCV"),
+                       archive, QStringLiteral("Файлы CSV отправлены"));
 }
 
 } // namespace
@@ -73,7 +98,10 @@ void registerMaintenanceCommands(QList<Command>& list)
         QStringLiteral("backup"),
         QStringLiteral("сохранить копию базы в архив ZIP (по умолчанию "
                        "tavrelДД_ММ_ГГГГ.zip в папке данных)"),
-        {{QStringLiteral("to"), QStringLiteral("FILE"), QStringLiteral("куда записать архив")}},
+        {{QStringLiteral("to"), QStringLiteral("FILE"), QStringLiteral("куда записать архив")},
+         {QStringLiteral("mail"), QString(),
+          QStringLiteral("отправить архив на адрес Email/ZipEmail с темой Email/ZipEmailTema "
+                         "через почтовый ящик школы")}},
         runBackup,
         {},
         QStringLiteral("safe")};
@@ -89,7 +117,8 @@ void registerMaintenanceCommands(QList<Command>& list)
         QStringLiteral("export csv"),
         QStringLiteral("каждую таблицу в <Таблица>.csv в папке данных (Windows-1251, "
                        "поля через \";\") и все .csv папки в архив trCSVДД_ММ_ГГГГ.zip"),
-        {},
+        {{QStringLiteral("mail"), QStringLiteral("ADDR"),
+          QStringLiteral("отправить архив на этот адрес с темой trSCV через почтовый ящик школы")}},
         runCsvExport};
 }
 

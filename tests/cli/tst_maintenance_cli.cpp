@@ -1,8 +1,13 @@
 #include "cli_run.h"
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
+#include "core/maintenance/backup.h"
 #include "core/maintenance/csv_export.h"
 #include "core/maintenance/rollover.h"
+#include "core/security/secret_store.h"
+#include "core/settings/settings.h"
+#include "io/mail/mailbox.h"
+#include "support/fake_server.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,8 +25,12 @@ private slots:
     void restoreRefusedWhileTheStoreIsOpen();
     void rolloverDryRunChangesNothing();
     void exportCsv();
+    void archiveMail_data();
+    void archiveMail();
 
 private:
+    // The school's mailbox, with the SMTP server at `port` on this machine.
+    void setMailbox(int port);
     test::CliRun inFolder(const QStringList& args)
     {
         return test::runCliInProcess(QStringList{"--data", m_dir->path()} + args);
@@ -118,6 +127,91 @@ void MaintenanceCliTest::exportCsv()
     QVERIFY(run.out.startsWith("Созданы следующие файлы\n\n" + m_dir->filePath("Ucheniki.csv")));
     QCOMPARE(QDir(m_dir->path()).entryList({"*.csv"}).size(), 17);
     QVERIFY(QFileInfo::exists(m_dir->filePath(maintenance::csvArchiveName(QDate::currentDate()))));
+}
+
+void MaintenanceCliTest::setMailbox(int port)
+{
+    auto db = open();
+    io::Mailbox box;
+    box.email = "school5@example.org";
+    box.smtp = QStringLiteral("127.0.0.1:%1").arg(port);
+    box.pop = "127.0.0.1";
+    box.login = "school5";
+    box.password = "secret";
+    box.tema = QStringLiteral("Успеваемость");
+    box.zipEmailTema = QStringLiteral("Копия базы школы №5");
+    QString error;
+    QVERIFY2(io::saveMailbox(*db, settings::Settings(m_dir->path()),
+                             security::SecretStore(m_dir->path()), box, &error),
+             qPrintable(error));
+}
+
+// The archive arrives as the one attachment of a mail to the address asked, under its subject;
+// a server that is not there gives the user's words and the reason, and the archive stays.
+void MaintenanceCliTest::archiveMail_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QString>("archive"); // in the data folder
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("sentText");
+    const QString backup = maintenance::backupArchiveName(QDate::currentDate());
+    QTest::newRow("backup") << QStringList{"backup", "--mail"} << backup << "office@example.org"
+                            << QStringLiteral("Копия базы школы №5")
+                            << QStringLiteral("Архивная копия базы отправлена");
+    QTest::newRow("csv") << QStringList{"export", "csv", "--mail", "it@example.org"}
+                         << maintenance::csvArchiveName(QDate::currentDate()) << "it@example.org"
+                         << QStringLiteral("trSCV") << QStringLiteral("Файлы CSV отправлены");
+}
+
+void MaintenanceCliTest::archiveMail()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QString, archive);
+    QFETCH(QString, recipient);
+    QFETCH(QString, subject);
+    QFETCH(QString, sentText);
+    QTemporaryDir mailDir;
+    test::FakeServer smtp;
+    QVERIFY(smtp.start("smtp_server.py", {"--dir", mailDir.path()}));
+    setMailbox(smtp.port());
+    settings::Settings(m_dir->path()).setValue("Email", "ZipEmail", "office@example.org");
+
+    const test::CliRun sent = inFolder(command);
+
+    QVERIFY2(sent.status == 0 && sent.out.trimmed().endsWith(sentText),
+             qPrintable(sent.out + sent.err));
+    const QString eml = mailDir.filePath("001.eml");
+    const QString attachment = mailDir.filePath("attachment.bin");
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import email, email.policy, sys\n"
+                                      "m = email.message_from_binary_file(open(sys.argv[1], 'rb'),"
+                                      " policy=email.policy.default)\n"
+                                      "parts = list(m.iter_attachments())\n"
+                                      "open(sys.argv[2], 'wb').write(parts[0].get_content())\n"
+                                      "print(m['To']); print(m['Subject']); print(len(parts));"
+                                      " print(parts[0].get_filename())",
+                                      eml, attachment});
+    QVERIFY(python.waitForFinished(20000));
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n');
+    QCOMPARE(lines, QStringList({recipient, subject, "1", archive}));
+    QFile got(attachment);
+    QFile made(m_dir->filePath(archive));
+    QVERIFY(got.open(QIODevice::ReadOnly) && made.open(QIODevice::ReadOnly));
+    QCOMPARE(got.readAll(), made.readAll());
+
+    const int port = smtp.port();
+    smtp.stop();
+    setMailbox(port); // nobody listens there now
+    QFile::remove(m_dir->filePath(archive));
+    const test::CliRun failed = inFolder(command);
+    QCOMPARE(failed.status, 1);
+    QVERIFY2(failed.err.startsWith(QStringLiteral("Проверьте соединение с интернетом!\n")) &&
+                 failed.err.trimmed().count(u'\n') == 1,
+             qPrintable(failed.err));
+    QVERIFY(QFileInfo::exists(m_dir->filePath(archive)));
 }
 
 QTEST_GUILESS_MAIN(MaintenanceCliTest)

@@ -62,7 +62,9 @@ class Handler:
              "tls": session.ssl is not None,
              "headers": {k: str(msg[k]) for k in ("From", "Reply-To", "To", "Subject")},
              "charset": msg.get_content_charset(),
-             "text": msg.get_content().replace("\r\n", "\n")})
+             "text": (None if msg.is_multipart()
+                      else msg.get_content().replace("\r\n", "\n")),
+             "attachments": [a.get_filename() for a in msg.iter_attachments()]})
         server.carried += 1
         if args.drop_after and server.carried >= args.drop_after:
             # After the reply has been written: the client sees its mail accepted, then a

@@ -250,12 +250,16 @@ bool packFiles(const QString& zipPath, const QList<std::pair<QString, QString>>&
         return false;
     for (const auto& [entry, file] : entries) {
         zip_source_t* src = zip_source_file(z.get(), QFile::encodeName(file).constData(), 0, -1);
-        if (!src || zip_file_add(z.get(), entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            src ? zip_file_add(z.get(), entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             if (src)
                 zip_source_free(src);
-            fail(error, zipMessage(zip_get_error(z.get())));
-            return false;
+            return fail(error, zipMessage(zip_get_error(z.get())));
         }
+        // The fastest deflate: a store is mostly repeated pages, which it packs nearly as well,
+        // and the user waits for the copy.
+        zip_set_file_compression(z.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     // libzip writes a temporary file and renames it over the archive only when all is written.
     if (zip_close(z.get()) < 0) {

@@ -4,7 +4,6 @@
 
 #include "core/db/database.h"
 #include "core/db/work.h"
-#include "core/refs/removal.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,13 +15,18 @@ namespace {
 
 constexpr int kGraduatingClass = 11;
 
-int pupilsOf(db::Database& db, const QString& klass)
+// Pupils per class, keyed by the class name as the engine folds its case; one pass over the pupils.
+std::optional<QHash<QString, int>> pupilsPerClass(db::Database& db, QString* error)
 {
-    const auto n = db.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM Ucheniki WHERE %1")
-            .arg(db.dialect().equalsIgnoringCase(QStringLiteral("Klass"), QStringLiteral("?"))),
-        {klass});
-    return n ? n->toInt() : 0;
+    QSqlQuery q =
+        db.run(QStringLiteral("SELECT lower(Klass), COUNT(*) FROM Ucheniki GROUP BY lower(Klass)"),
+               {}, error);
+    if (!q.isActive())
+        return std::nullopt;
+    QHash<QString, int> counts;
+    while (q.next())
+        counts.insert(q.value(0).toString(), q.value(1).toInt());
+    return counts;
 }
 
 bool listLeaving(db::Database& db, const ClassMove& graduation, QList<GraduatingPupil>& into,
@@ -72,8 +76,11 @@ int RolloverPlan::promotedPupils() const
 
 std::optional<RolloverPlan> planRollover(db::Database& db, QString* error)
 {
-    QSqlQuery q =
-        db.run(QStringLiteral("SELECT Schet, Klass FROM Klass ORDER BY Schet"), {}, error);
+    const std::optional<QHash<QString, int>> counts = pupilsPerClass(db, error);
+    if (!counts)
+        return std::nullopt;
+    QSqlQuery q = db.run(
+        QStringLiteral("SELECT Schet, Klass, lower(Klass) FROM Klass ORDER BY Schet"), {}, error);
     if (!q.isActive())
         return std::nullopt;
     RolloverPlan plan;
@@ -85,51 +92,95 @@ std::optional<RolloverPlan> planRollover(db::Database& db, QString* error)
             plan.unreadable << name;
         if (!read.number || *read.number <= 0)
             continue;
-        ClassMove move{q.value(0).toLongLong(), name, QString(), 0};
+        ClassMove move{q.value(0).toLongLong(), name, QString(),
+                       counts->value(q.value(2).toString())};
         if (*read.number == kGraduatingClass)
             plan.graduations << move;
         else
-            numbered.append(
-                {*read.number, {move.key, name, advancedClassName(name, *read.number)}});
+            numbered.append({*read.number,
+                             {move.key, name, advancedClassName(name, *read.number), move.pupils}});
     }
-    // The highest number first, so that no class receives pupils still to be advanced.
+    // The highest number first: the order the moves are listed and, for two classes whose names
+    // differ only in case, the one that decides the new name.
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [number, move] : numbered) {
-        move.pupils = pupilsOf(db, move.from);
+    for (const auto& [number, move] : numbered)
         plan.promotions << move;
-    }
     for (ClassMove& g : plan.graduations) {
-        g.pupils = pupilsOf(db, g.from);
         if (!listLeaving(db, g, plan.leaving, error))
             return std::nullopt;
     }
     return plan;
 }
 
+namespace {
+
+// The moves as a table of the connection, keyed by the class name as the engine folds its case:
+// each statement below then reads the pupils once, whatever the number of classes. Graduating
+// classes have no target. Two classes of one name (two schools' 5Б) are one move.
+bool fillMoves(db::Database& db, const RolloverPlan& plan, QString* error)
+{
+    if (!db.run(QStringLiteral("DROP TABLE IF EXISTS tavrel_rollover_moves"), {}, error)
+             .isActive() ||
+        !db.run(QStringLiteral("CREATE TEMPORARY TABLE tavrel_rollover_moves "
+                               "(folded VARCHAR(255) PRIMARY KEY, target VARCHAR(255))"),
+                {}, error)
+             .isActive())
+        return false;
+    const QString insert = QStringLiteral("INSERT INTO tavrel_rollover_moves (folded, target) "
+                                          "VALUES (lower(?), ?) ON CONFLICT DO NOTHING");
+    for (const QList<ClassMove>* moves : {&plan.graduations, &plan.promotions})
+        for (const ClassMove& m : *moves)
+            if (!db.run(insert,
+                        {m.from, m.to.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                : QVariant(m.to)},
+                        error)
+                     .isActive())
+                return false;
+    return true;
+}
+
+// The graduates' records and rows, then everybody else's class.
+bool movePupils(db::Database& db, QString* error)
+{
+    const QString graduates =
+        QStringLiteral("SELECT Schet FROM Ucheniki WHERE lower(Klass) IN "
+                       "(SELECT folded FROM tavrel_rollover_moves WHERE target IS NULL)");
+    for (const db::RecordTable table : db::kPupilRecordTables)
+        if (!db.run(QStringLiteral("DELETE FROM %1 WHERE Ssil IN (%2)")
+                        .arg(db::tableName(table), graduates),
+                    {}, error)
+                 .isActive())
+            return false;
+    return db.run(QStringLiteral("DELETE FROM Ucheniki WHERE Schet IN (%1)").arg(graduates), {},
+                  error)
+               .isActive() &&
+           db.run(QStringLiteral("UPDATE Ucheniki SET Klass = (SELECT target FROM "
+                                 "tavrel_rollover_moves WHERE folded = lower(Ucheniki.Klass)) "
+                                 "WHERE lower(Klass) IN (SELECT folded FROM tavrel_rollover_moves "
+                                 "WHERE target IS NOT NULL)"),
+                  {}, error)
+               .isActive() &&
+           db.run(QStringLiteral("DROP TABLE tavrel_rollover_moves"), {}, error).isActive();
+}
+
+} // namespace
+
 bool applyRollover(db::Database& db, const RolloverPlan& plan, QString* error)
 {
     db::Transaction tx(db);
-    if (!tx.isOpen()) {
-        fail(error, tx.error());
+    if (!tx.isOpen())
+        return fail(error, tx.error());
+    if (!fillMoves(db, plan, error) || !movePupils(db, error))
         return false;
-    }
-    for (const ClassMove& g : plan.graduations) {
-        if (!refs::deletePupilsOf(db, QStringLiteral("Klass"), g.from, error) ||
-            !db.run(QStringLiteral("DELETE FROM Klass WHERE Schet = ?"), {g.key}, error).isActive())
+    for (const ClassMove& g : plan.graduations)
+        if (!db.run(QStringLiteral("DELETE FROM Klass WHERE Schet = ?"), {g.key}, error).isActive())
             return false;
-    }
-    const QString ofClass =
-        db.dialect().equalsIgnoringCase(QStringLiteral("Klass"), QStringLiteral("?"));
-    for (const ClassMove& p : plan.promotions) {
-        if (!db.run(QStringLiteral("UPDATE Ucheniki SET Klass = ? WHERE ") + ofClass,
-                    {p.to, p.from}, error)
-                 .isActive() ||
-            !db.run(QStringLiteral("UPDATE Klass SET Klass = ? WHERE Schet = ?"), {p.to, p.key},
+    for (const ClassMove& p : plan.promotions)
+        if (!db.run(QStringLiteral("UPDATE Klass SET Klass = ? WHERE Schet = ?"), {p.to, p.key},
                     error)
                  .isActive())
             return false;
-    }
     return tx.commit(error);
 }
 

@@ -74,4 +74,19 @@ Opened<MailChannel> openMailChannel(db::Database& db, const settings::Settings& 
     return opened;
 }
 
+std::optional<QString> mailFile(db::Database& db, const settings::Settings& settings,
+                                const security::SecretStore& secrets, const QString& address,
+                                const QString& subject, const QString& path, NetOptions options)
+{
+    const QString checkConnection = QStringLiteral("Проверьте соединение с интернетом!");
+    Opened<MailChannel> mail = openMailChannel(db, settings, secrets, std::move(options));
+    if (!mail.object)
+        return checkConnection + u'\n' + mail.message;
+    QString detail;
+    const sms::SendResult sent = mail.object->sendFile(address, subject, path, &detail);
+    if (sent.outcome == sms::SendOutcome::Sent)
+        return std::nullopt;
+    return checkConnection + u'\n' + (detail.isEmpty() ? sent.message : detail);
+}
+
 } // namespace tavrel::io

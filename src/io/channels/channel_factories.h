@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace tavrel::db {
 class Database;
@@ -49,5 +50,13 @@ Opened<GatewayChannel> openGatewayChannel(const settings::Settings& settings,
 // read, or the mailbox names no usable SMTP server.
 Opened<MailChannel> openMailChannel(db::Database& db, const settings::Settings& settings,
                                     const security::SecretStore& secrets, NetOptions options = {});
+
+// Mails the file at `path` to `address` under `subject` with the school's mailbox (the backup
+// archive, the CSV archive). Nothing when it went; otherwise the user's message:
+// "Проверьте соединение с интернетом!" with the reason on a second line.
+std::optional<QString> mailFile(db::Database& db, const settings::Settings& settings,
+                                const security::SecretStore& secrets, const QString& address,
+                                const QString& subject, const QString& path,
+                                NetOptions options = {});
 
 } // namespace tavrel::io

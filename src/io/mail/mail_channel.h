@@ -43,6 +43,12 @@ public:
     // open connection, or the sender or subject would break the message's headers.
     sms::SendResult send(const QString& address, const QString& text) override;
 
+    // One mail to `address` under `subject` carrying the file at `path` as its one attachment
+    // (base64) and no text, on a connection of its own. Outcomes as for send(); on failure
+    // *detail gets the server's or the connection's reason, for a line under the user's message.
+    sms::SendResult sendFile(const QString& address, const QString& subject, const QString& path,
+                             QString* detail = nullptr);
+
 private:
     struct Session;
 

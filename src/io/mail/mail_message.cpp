@@ -111,16 +111,24 @@ QByteArray encodeBody(const QString& text)
     return out;
 }
 
-QByteArray composeMail(const MailHeaders& headers, const QString& text, const QDateTime& date)
+QList<QByteArray> headerLines(const MailHeaders& headers, const QDateTime& date)
 {
     const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    return {
+        "Date: " + date.toString(Qt::RFC2822Date).toLatin1(),
+        "From: " + headers.from.toUtf8(),
+        "Reply-To: " + headers.from.toUtf8(),
+        "To: " + headers.to.toUtf8(),
+        "Subject: " + encodeHeaderValue(headers.subject),
+        "Message-ID: <" + id + '@' + domainOf(headers.from) + '>',
+    };
+}
+
+QByteArray composeMail(const MailHeaders& headers, const QString& text, const QDateTime& date)
+{
     QByteArray out;
-    out += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    out += "From: " + headers.from.toUtf8() + "\r\n";
-    out += "Reply-To: " + headers.from.toUtf8() + "\r\n";
-    out += "To: " + headers.to.toUtf8() + "\r\n";
-    out += "Subject: " + encodeHeaderValue(headers.subject) + "\r\n";
-    out += "Message-ID: <" + id + '@' + domainOf(headers.from) + ">\r\n";
+    for (const QByteArray& line : headerLines(headers, date))
+        out += line + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: text/plain; charset=windows-1251\r\n";
     out += "Content-Transfer-Encoding: quoted-printable\r\n";

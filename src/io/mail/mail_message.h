@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace tavrel::io {
@@ -29,6 +30,10 @@ QByteArray encodeHeaderValue(const QString& value);
 // The body: one CR LF line per line of the text (the report separates its lines with a single
 // carriage return), in Windows-1251, quoted-printable so any server carries it unchanged.
 QByteArray encodeBody(const QString& text);
+
+// The message's own headers (Date, From, Reply-To, To, Subject, Message-ID), without line ends.
+// The headers must be single lines.
+QList<QByteArray> headerLines(const MailHeaders& headers, const QDateTime& date);
 
 // The whole message, headers and body, lines ending in CR LF. The headers must be single lines.
 QByteArray composeMail(const MailHeaders& headers, const QString& text, const QDateTime& date);

@@ -150,6 +150,8 @@ private:
     void restoreBackup();
     void moveToNextSchoolYear();
     void exportCsv();
+    void mailArchive(const QString& address, const QString& subject, const QString& path,
+                     const QString& sentText);
     // An open pupil register refills its class selector and its list.
     void reloadRegister();
     void openClasses();

@@ -7,6 +7,8 @@
 #include "core/maintenance/backup.h"
 #include "core/maintenance/csv_export.h"
 #include "core/maintenance/rollover.h"
+#include "core/security/secret_store.h"
+#include "io/channels/channel_factories.h"
 #include "ui/app_context.h"
 
 #include <QCloseEvent>
@@ -49,7 +51,22 @@ void MainWindow::makeBackup()
         m_ctx.asker.inform(error);
         return;
     }
-    m_ctx.asker.inform(QStringLiteral("Копия базы сохранена: %1").arg(path));
+    const QString address = m_ctx.settings.zipEmail(settings::ZipEmailReader::Backup);
+    const QString subject =
+        m_ctx.settings.value(QStringLiteral("Email"), QStringLiteral("ZipEmailTema"));
+    if (!m_ctx.asker.confirm(
+            QStringLiteral("Отправить базу на e-mail: %1\nТема: %2").arg(address, subject)))
+        return;
+    mailArchive(address, subject, path, QStringLiteral("Архивная копия базы отправлена"));
+}
+
+// Mails an archive with the school's mailbox and says how it went.
+void MainWindow::mailArchive(const QString& address, const QString& subject, const QString& path,
+                             const QString& sentText)
+{
+    const std::optional<QString> failure = io::mailFile(
+        m_ctx.db, m_ctx.settings, security::SecretStore(m_ctx.dataFolder), address, subject, path);
+    m_ctx.asker.inform(failure.value_or(sentText));
 }
 
 // Restore (N20): a wrong archive changes nothing; either way the program ends, because the
@@ -112,6 +129,14 @@ void MainWindow::exportCsv()
         return;
     }
     m_ctx.asker.inform(QStringLiteral("Созданы следующие файлы\n\n") + files->join(u'\n'));
+    if (!m_ctx.asker.confirm(QStringLiteral("Отправить файлы CSV на e-mail?")))
+        return;
+    const std::optional<QString> address = m_ctx.asker.askText(
+        QStringLiteral("Ввод e-mail"),
+        QStringLiteral("Введите адрес электронной почты, на котороый хотите отправить файлы CSV:"));
+    if (!address)
+        return;
+    mailArchive(*address, QStringLiteral("trSCV"), archive, QStringLiteral("Файлы CSV отправлены"));
 }
 
 } // namespace tavrel::ui

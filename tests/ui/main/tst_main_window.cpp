@@ -28,15 +28,16 @@ namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
 const QStringList kUngovernedBuilt = {
-    "csvExport",      "parameters",      "archiveOnExit", "help",     "website",
-    "mailDevelopers", "versionHistory",  "exit",          "teachers", "messageFormat",
-    "requestsButton", "gatewaySettings", "gatewayButton", "paidList", "expiredList", "expiringTodayList"};
+    "csvExport",     "parameters",     "archiveOnExit",  "help",
+    "website",       "mailDevelopers", "versionHistory", "exit",
+    "teachers",      "messageFormat",  "requestsButton", "gatewaySettings",
+    "gatewayButton", "paidList",       "expiredList",    "expiringTodayList"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
-    "registerJournal", "classes",          "subjects",        "carriers",
-    "gradeNotes",      "messageTemplates", "schools",         "security",
-    "modemSettings",   "modemButton",      "mailboxSettings", "timetable",
-    "sendJournal",     "backup",           "restore",         "nextSchoolYear", "paymentJournal"};
+    "registerJournal",  "classes",       "subjects",    "carriers",      "gradeNotes",
+    "messageTemplates", "schools",       "security",    "modemSettings", "modemButton",
+    "mailboxSettings",  "timetable",     "sendJournal", "backup",        "restore",
+    "nextSchoolYear",   "paymentJournal"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -297,7 +298,18 @@ void MainWindowTest::backupAndRestoreItems()
     f.asker.filePaths.enqueue(archive);
     window.action("backup")->trigger();
     QVERIFY(QFileInfo::exists(archive));
-    QCOMPARE(f.asker.messages, QStringList{"Копия базы сохранена: " + archive});
+    // The mail is offered to the address of the settings, or to the hint where to set one.
+    QCOMPARE(f.asker.questions,
+             QStringList{"Отправить базу на e-mail: Не введён (вводится в /Настройка/ - "
+                         "/E-mail/)\nТема: Таврел - База"});
+    QVERIFY(f.asker.messages.isEmpty()); // answered No: nothing more
+    f.asker.filePaths.enqueue(archive);
+    f.asker.confirmAnswers.enqueue(true); // Yes, with no mailbox set
+    window.action("backup")->trigger();
+    QCOMPARE(f.asker.messages.size(), 1);
+    QVERIFY2(f.asker.messages[0].startsWith("Проверьте соединение с интернетом!\n"),
+             qPrintable(f.asker.messages[0]));
+    f.asker.messages.clear();
 
     const QString wrong = f.store.folder() + "/wrong.zip";
     QFile text(wrong);
