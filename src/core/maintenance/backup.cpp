@@ -27,9 +27,36 @@
 namespace tavrel::maintenance {
 namespace {
 
+// libzip's reason in the user's words for what a wrong or damaged archive gives; its own English
+// text, with the system's reason, for the rest.
 QString zipMessage(zip_error_t* e)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(e));
+    switch (zip_error_code_zip(e)) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("это не архив ZIP");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+        return QStringLiteral("архив повреждён");
+    case ZIP_ER_EOF:
+        return QStringLiteral("архив обрезан");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("нет такого файла");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+        return QStringLiteral("файл не читается (%1)")
+            .arg(QString::fromLocal8Bit(zip_error_strerror(e)));
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("архив зашифрован");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("архив сжат неизвестным способом");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("не хватает памяти");
+    default:
+        return QString::fromLocal8Bit(zip_error_strerror(e));
+    }
 }
 
 struct ZipCloser
