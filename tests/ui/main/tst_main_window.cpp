@@ -320,9 +320,8 @@ void MainWindowTest::backupAndRestoreItems()
     f.asker.filePaths.enqueue(wrong);
     window.action("restore")->trigger();
     QCOMPARE(f.asker.messages.size(), 2);
-    QVERIFY2(f.asker.messages[0].==
-                 QStringLiteral("База не восстановлена: архив не читается: это не архив ZIP"),
-             qPrintable(f.asker.messages[0]));
+    QCOMPARE(f.asker.messages[0],
+             QStringLiteral("База не восстановлена: архив не читается: это не архив ZIP"));
     QCOMPARE(f.asker.messages[1], QStringLiteral("Необходим перезапуск программы"));
     QVERIFY(!window.menuBar()->isEnabled()); // the store is given up until the program ends
 }
