@@ -34,6 +34,14 @@ std::optional<QString> gradeForKey(int key, bool keypad)
     }
 }
 
+bool isKeyGrade(const QString& grade)
+{
+    bool number = false;
+    const int n = grade.toInt(&number);
+    return (number && n >= 1 && n <= 12 && grade == QString::number(n)) ||
+           grade == QStringLiteral("H") || grade == QStringLiteral("HФ");
+}
+
 QString appendGrade(const QString& cell, const QString& grade)
 {
     return cell.isEmpty() ? grade : cell + u',' + grade;

@@ -21,6 +21,9 @@ inline const QString kNoNote = QStringLiteral("Нет");
 // and the Russian layout give the same grade. Nothing for any other key.
 std::optional<QString> gradeForKey(int key, bool keypad);
 
+// Whether some key enters this grade: "1" … "12", "H" or "HФ".
+bool isKeyGrade(const QString& grade);
+
 // The cell after a grade was stored for its day: ",grade" appended, or the grade alone.
 QString appendGrade(const QString& cell, const QString& grade);
 // The cell after the day's last grade was deleted: the text after its last "," goes with it;

@@ -4,6 +4,7 @@
 #include "io/workbook/workbook_export.h"
 #include "io/workbook/xlsx_file.h"
 #include "support/scripted_asker.h"
+#include "support/workbook_reader.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -18,16 +19,10 @@ using namespace tavrel::io::workbook;
 
 namespace {
 
-// What openpyxl reads from the file; a failed read fails the calling test.
+// What openpyxl reads from the file; a failed read gives no sheets.
 QJsonArray readBack(const QString& path)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WORKBOOK_READER), path});
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) {
-        qWarning().noquote() << python.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput())[u"sheets"].toArray();
+    return test::readWorkbook(path);
 }
 
 QStringList sheetNames(const QJsonArray& sheets)

@@ -7,6 +7,7 @@
 #include "gsm/serial_modem.h"
 #include "support/fake_shell.h"
 #include "support/ui_fixture.h"
+#include "support/workbook_reader.h"
 #include "ui/main/main_window.h"
 #include "ui/main/startup.h"
 #include "ui/messages/short_message_dialog.h"
@@ -33,16 +34,10 @@ namespace {
 const QDate kToday = QDate::currentDate();
 const QString kText = QStringLiteral("Оплата за апрель получена, спасибо!");
 
-// What openpyxl reads from the file: its sheets; nothing when the read failed.
+// What openpyxl reads from the file; a failed read gives no sheets.
 QJsonArray readBack(const QString& path)
 {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WORKBOOK_READER), path});
-    if (!python.waitForFinished(-1) || python.exitCode() != 0) {
-        qWarning().noquote() << python.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput())[u"sheets"].toArray();
+    return test::readWorkbook(path);
 }
 
 } // namespace
