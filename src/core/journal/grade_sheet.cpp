@@ -17,11 +17,44 @@ struct Filter
 {
     QString sql;
     QVariantList values;
+    bool matchesNothing = false;
 };
+
+// Past this many distinct values a column is compared row by row instead.
+constexpr int kMaxSpellingWalk = 2000;
+
+// Every stored spelling of `value` in Base's `column` that differs from it in letter case only,
+// found by walking the column's index one distinct value at a time, so that the grades can then
+// be looked up through that index. Nothing when the column has too many distinct values to walk.
+std::optional<QStringList> storedSpellings(const db::Database& db, const QString& column,
+                                           const QString& value, QString* error, bool* failed)
+{
+    const QString folded = value.toLower();
+    QStringList found;
+    QVariant last;
+    for (int walked = 0; walked < kMaxSpellingWalk; ++walked) {
+        const QString sql =
+            QStringLiteral("SELECT min(%1) FROM Base").arg(column) +
+            (last.isValid() ? QStringLiteral(" WHERE %1 > ?").arg(column) : QString());
+        QSqlQuery q = db.run(sql, last.isValid() ? QVariantList{last} : QVariantList{}, error);
+        if (!q.isActive()) {
+            *failed = true;
+            return std::nullopt;
+        }
+        if (!q.next() || q.value(0).isNull())
+            return found;
+        const QString spelling = q.value(0).toString();
+        if (spelling.toLower() == folded)
+            found << spelling;
+        last = spelling;
+    }
+    return std::nullopt;
+}
 
 // The month's grades of the request's class and school, and of its subject when `bySubject`;
 // each with its pupil's names where the pupil's row is still there, in the order of entry.
-Filter gradesOfMonth(const db::Database& db, const SheetRequest& r, bool bySubject)
+std::optional<Filter> gradesOfMonth(const db::Database& db, const SheetRequest& r, bool bySubject,
+                                    QString* error)
 {
     const db::Dialect& d = db.dialect();
     const QDate first(r.year, r.month, 1);
@@ -29,16 +62,45 @@ Filter gradesOfMonth(const db::Database& db, const SheetRequest& r, bool bySubje
                             "u.Ima, u.Otch, u.po, u.Schet FROM Base b LEFT JOIN Ucheniki u ON "
                             "u.Schet = b.Ssil WHERE b.Data >= ? AND b.Data <= ?"),
              {db.date(first), db.date(first.addMonths(1).addDays(-1))}};
-    const std::pair<QString, QString> conditions[] = {
-        {QStringLiteral("b.Klass"), isAll(r.klass) ? QString() : r.klass},
-        {QStringLiteral("b.Scho"), isAll(r.school) ? QString() : r.school},
-        {QStringLiteral("b.Predmet"), bySubject ? r.subject : QString()},
+    struct Condition
+    {
+        QString column;
+        QString value;
+        bool indexed; // Base has an index that starts with the column
     };
-    for (const auto& [column, value] : conditions) {
-        if (value.isNull())
+    const Condition conditions[] = {
+        {QStringLiteral("Klass"), isAll(r.klass) ? QString() : r.klass, true},
+        {QStringLiteral("Scho"), isAll(r.school) ? QString() : r.school, false},
+        {QStringLiteral("Predmet"), bySubject ? r.subject : QString(), true},
+    };
+    // One index is enough to narrow the month down: the class's when a class is chosen (it
+    // holds fewer grades than a subject), else the subject's.
+    bool narrowed = false;
+    for (const Condition& c : conditions) {
+        if (c.value.isNull())
             continue;
-        f.sql += QStringLiteral(" AND ") + d.equalsIgnoringCase(column, QStringLiteral("?"));
-        f.values << value;
+        bool failed = false;
+        const std::optional<QStringList> spellings =
+            c.indexed && !narrowed ? storedSpellings(db, c.column, c.value, error, &failed)
+                                   : std::nullopt;
+        if (failed)
+            return std::nullopt;
+        if (spellings && spellings->isEmpty()) {
+            f.matchesNothing = true;
+            return f;
+        }
+        if (spellings) {
+            narrowed = true;
+            f.sql += QStringLiteral(" AND b.%1 IN (%2)")
+                         .arg(c.column, QStringList(spellings->size(), QStringLiteral("?"))
+                                            .join(QStringLiteral(", ")));
+            for (const QString& s : *spellings)
+                f.values << s;
+        } else {
+            f.sql += QStringLiteral(" AND ") +
+                     d.equalsIgnoringCase(QStringLiteral("b.") + c.column, QStringLiteral("?"));
+            f.values << c.value;
+        }
     }
     f.sql += QStringLiteral(" ORDER BY b.Schet");
     return f;
@@ -101,8 +163,12 @@ private:
 bool mergeGrades(const db::Database& db, const SheetRequest& r, bool bySubject,
                  const std::function<bool(const QString&)>& wanted, Merger& merger, QString* error)
 {
-    const Filter f = gradesOfMonth(db, r, bySubject);
-    QSqlQuery q = db.run(f.sql, f.values, error);
+    const std::optional<Filter> f = gradesOfMonth(db, r, bySubject, error);
+    if (!f)
+        return false;
+    if (f->matchesNothing)
+        return true;
+    QSqlQuery q = db.run(f->sql, f->values, error);
     if (!q.isActive())
         return false;
     while (q.next())

@@ -78,6 +78,9 @@ GradeJournalWindow::GradeJournalWindow(AppContext& ctx, GradeDialog& gradeDialog
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A grade cut at the column's edge still reads as its first characters, never as "…".
+    m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setVisible(true); // the row indicator
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
     m_grid->horizontalHeader()->setMinimumSectionSize(kDayWidth);
@@ -134,10 +137,10 @@ QWidget* GradeJournalWindow::buildToolBar()
                                 u"сентябрь", u"октябрь", u"ноябрь", u"декабрь"};
     for (const char16_t* m : months)
         m_month->addItem(QString::fromUtf16(m));
-    m_school = selector(12, this);
-    m_klass = selector(5, this);
-    m_subject = selector(14, this);
-    m_note = selector(10, this);
+    m_school = selector(10, this);
+    m_klass = selector(4, this);
+    m_subject = selector(12, this);
+    m_note = selector(8, this);
     const std::pair<const char16_t*, QWidget*> fields[] = {
         {u" Год ", m_year},     {u" Месяц: ", m_month},     {u" Школа: ", m_school},
         {u" Класс: ", m_klass}, {u" Предмет: ", m_subject}, {u" Примечание: ", m_note},

@@ -51,7 +51,8 @@ QVariant GradeSheetModel::data(const QModelIndex& index, int role) const
         return {};
     const journal::SheetRow& r = m_rows.at(index.row());
     const int day = dayOfColumn(index.column());
-    if (role == Qt::DisplayRole) {
+    if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && day > 0)) {
+        // A day column is narrower than a day of several grades: the hint shows them whole.
         if (day > 0)
             return r.days[day - 1];
         return index.column() == 0 ? r.surname : index.column() == 1 ? r.firstName : r.patronymic;
