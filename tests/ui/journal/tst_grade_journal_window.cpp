@@ -2,6 +2,7 @@
 // weekend colours, grades by key, deletion, the settings it writes and its two workbooks.
 
 #include "core/db/row_writer.h"
+#include "core/security/user_store.h"
 #include "support/fake_shell.h"
 #include "support/ui_fixture.h"
 #include "support/workbook_reader.h"
@@ -13,6 +14,7 @@
 #include "ui/refs/reference_windows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -22,6 +24,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
 
 using namespace tavrel;
 using ui::GradeJournalWindow;
@@ -65,6 +68,8 @@ private slots:
     void keysEnterGrades();
     void deleteRemovesTheLastGrade_data();
     void deleteRemovesTheLastGrade();
+    void rightsGovernEntryAndDeletion();
+    void dialogGradeReplacesTheCell();
     void selectorChangeWritesSettings();
     void messageNeedsADayColumn();
     void unpaidPupilsHiddenButCopied();
@@ -287,6 +292,53 @@ void GradeJournalWindowTest::deleteRemovesTheLastGrade()
     // A day without grades asks nothing.
     pressOnCell(row, 8, Qt::Key_Delete);
     QCOMPARE(m_f->asker.questions.size(), 1);
+}
+
+// "Новая оценка" (go1) governs its button, the popup item and the grade keys; "Удалить оценку"
+// (go2) its button and the Delete key; the other buttons stay free.
+void GradeJournalWindowTest::rightsGovernEntryAndDeletion()
+{
+    m_f->ctx->signedInUser = QStringLiteral("Учитель");
+    security::UserStore users(*m_f->db);
+    QVERIFY(users.add(QStringLiteral("Учитель")));
+    QVERIFY(users.setRights(users.find(QStringLiteral("Учитель"))->key, {{"go2", true}}));
+    addGrade(m_ivanov, QDate(2011, 2, 3), kAlgebra, QStringLiteral("5"));
+    open();
+    QVERIFY(!m_window->action(QStringLiteral("Новая оценка"))->isEnabled());
+    QVERIFY(m_window->action(QStringLiteral("Удалить оценку"))->isEnabled());
+    QVERIFY(m_window->action(QStringLiteral("В Excel"))->isEnabled());
+    QVERIFY(m_window->action(QStringLiteral("Выгрузка оценок на сайт"))->isEnabled());
+    const int row = rowOf(m_ivanov);
+    pressOnCell(row, 3, Qt::Key_4);
+    QCOMPARE(m_window->model()->row(row).days[2], QStringLiteral("5"));
+    m_f->asker.confirmAnswers << true;
+    pressOnCell(row, 3, Qt::Key_Delete);
+    QCOMPARE(m_f->db->scalar("SELECT COUNT(*) FROM Base")->toInt(), 0);
+}
+
+// The dialog stores the row with the column's date; the cell then shows the dialog's grade in
+// place of what it held.
+void GradeJournalWindowTest::dialogGradeReplacesTheCell()
+{
+    addGrade(m_ivanov, QDate(2011, 2, 9), kAlgebra, QStringLiteral("3"));
+    open();
+    const int row = rowOf(m_ivanov);
+    m_window->grid()->setCurrentIndex(
+        m_window->model()->index(row, GradeSheetModel::columnOfDay(9)));
+    ui::GradeDialog* dialog = m_gradeDialog.get();
+    QTimer::singleShot(0, dialog, [dialog] {
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->firstList()->setCurrentText(QStringLiteral("4"));
+        dialog->firstMinus()->setChecked(true);
+        dialog->accept();
+    });
+    m_window->newGradeThroughDialog();
+    QCOMPARE(m_window->model()->row(row).days[8], QStringLiteral("4-"));
+    QSqlQuery q = m_f->db->run("SELECT Ocenka, Data, Predmet FROM Base ORDER BY Schet DESC");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("4-"));
+    QCOMPARE(db::Dialect::readDate(q.value(1)), QDate(2011, 2, 9));
+    QCOMPARE(q.value(2).toString(), kAlgebra);
 }
 
 void GradeJournalWindowTest::selectorChangeWritesSettings()
