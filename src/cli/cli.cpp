@@ -94,6 +94,7 @@ const QList<Command>& commands()
         registerMaintenanceCommands(l);
         registerRolloverCommands(l);
         registerPaymentCommands(l);
+        registerJournalCommands(l);
         return l;
     }();
     return list;

@@ -99,6 +99,7 @@ void registerDeliveryCommands(QList<Command>& list);
 void registerMaintenanceCommands(QList<Command>& list);
 void registerRolloverCommands(QList<Command>& list);
 void registerPaymentCommands(QList<Command>& list);
+void registerJournalCommands(QList<Command>& list);
 
 // With user control on and users present, checks the --user login with the password (from
 // `password`, else $TAVREL_PASSWORD, else asked on the terminal) and the command's right.

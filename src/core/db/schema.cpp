@@ -128,6 +128,8 @@ constexpr TableDef kOwnTables[] = {
 
 constexpr const char* kSsilData[] = {"Ssil", "Data"};
 constexpr const char* kOtpData[] = {"Otp", "Data"};
+constexpr const char* kKlassData[] = {"Klass", "Data"};
+constexpr const char* kPredmetData[] = {"Predmet", "Data"};
 constexpr const char* kKlassFam[] = {"Klass", "Fam"};
 constexpr const char* kNomer[] = {"Nomer"};
 constexpr const char* kPass[] = {"Pass"};
@@ -137,6 +139,9 @@ constexpr const char* kHash[] = {"hash"};
 constexpr IndexDef kIndexes[] = {
     {"ix_base_ssil_data", "Base", kSsilData},
     {"ix_base_otp_data", "Base", kOtpData},
+    // The grade journal finds a class's or a subject's month through these.
+    {"ix_base_klass_data", "Base", kKlassData},
+    {"ix_base_predmet_data", "Base", kPredmetData},
     {"ix_mess_ssil_data", "Mess", kSsilData},
     {"ix_mess_otp_data", "Mess", kOtpData},
     {"ix_dz_ssil_data", "DZ", kSsilData},

@@ -7,8 +7,11 @@
 #include "io/gateway/gateway_channel.h"
 #include "ui/app_context.h"
 #include "ui/gateway/gateway_account_window.h"
+#include "ui/grades/grade_windows.h"
 #include "ui/gsm/modem_settings_window.h"
+#include "ui/journal/grade_journal_window.h"
 #include "ui/mail/mailbox_window.h"
+#include "ui/messages/message_windows.h"
 #include "ui/payments/payment_windows.h"
 #include "ui/pupils/register_window.h"
 #include "ui/refs/reference_windows.h"
@@ -108,7 +111,8 @@ void MainWindow::buildMenus()
     const ItemSpec items[] = {
         {u"Журналы", u"Журнал учеников", "registerJournal", "gu",
          [](MainWindow* w) { w->openRegister(); }},
-        {u"Журналы", u"Журнал оценок", "gradeJournal", "goo", {}},
+        {u"Журналы", u"Журнал оценок", "gradeJournal", "goo",
+         [](MainWindow* w) { w->openGradeJournal(); }},
         {u"Журналы", u"Журнал оплаты", "paymentJournal", "gp",
          [](MainWindow* w) { w->openPaymentJournal(); }},
         {u"Журналы", u"Расписание занятий", "timetable", "rz",
@@ -286,6 +290,15 @@ void MainWindow::openRegister()
         auto* journal = new RegisterWindow(m_ctx, *this, *m_dialogs, *m_dialogs);
         connect(journal, &RegisterWindow::pupilCountChanged, this, &MainWindow::showPupilCount);
         return journal;
+    });
+    sub->showMaximized();
+}
+
+void MainWindow::openGradeJournal()
+{
+    QMdiSubWindow* sub = openJournal(QStringLiteral("Form23"), [this] {
+        return new GradeJournalWindow(m_ctx, m_dialogs->grades().dialog(),
+                                      m_dialogs->messages().dialog(), *this);
     });
     sub->showMaximized();
 }

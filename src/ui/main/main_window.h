@@ -102,6 +102,8 @@ private:
 
     // "Журнал учеников": the register, opened maximized (uch).
     void openRegister();
+    // "Журнал оценок": the monthly grade journal, opened maximized (N23Click).
+    void openGradeJournal();
     // "Расписание занятий": the timetable, opened maximized.
     void openTimetable();
     // "Журнал отправки": the send journal, opened maximized.

@@ -34,10 +34,10 @@ const QStringList kUngovernedBuilt = {
     "gatewayButton", "paidList",       "expiredList",    "expiringTodayList"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
-    "registerJournal",  "classes",       "subjects",    "carriers",      "gradeNotes",
-    "messageTemplates", "schools",       "security",    "modemSettings", "modemButton",
-    "mailboxSettings",  "timetable",     "sendJournal", "backup",        "restore",
-    "nextSchoolYear",   "paymentJournal"};
+    "registerJournal",  "classes",        "subjects",    "carriers",      "gradeNotes",
+    "messageTemplates", "schools",        "security",    "modemSettings", "modemButton",
+    "mailboxSettings",  "timetable",      "sendJournal", "backup",        "restore",
+    "nextSchoolYear",   "paymentJournal", "gradeJournal"};
 
 QStringList menuCaptions(const QMenuBar* bar)
 {
@@ -69,6 +69,7 @@ private slots:
     void loginPaths();
     void emptyLoginSignsInWithItsOwnRights();
     void oneWindowPerJournal();
+    void gradeJournalOpensMaximizedOnce();
     void activationReadsArchiveSwitch();
     void backupAndRestoreItems();
     void nextSchoolYearItem();
@@ -128,7 +129,7 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name : {"gradeJournal", "rssExport", "mysqlExport"})
+    for (const char* name : {"rssExport", "mysqlExport"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
@@ -268,6 +269,25 @@ void MainWindowTest::oneWindowPerJournal()
     QTRY_VERIFY(closed.isNull()); // freed on close
     window.openJournal("Form4", make);
     QCOMPARE(made, 3);
+}
+
+// The menu item and the tool button open one grade journal, maximized; closing it empties panel 0.
+void MainWindowTest::gradeJournalOpensMaximizedOnce()
+{
+    test::UiFixture f;
+    f.open();
+    ui::MainWindow window(*f.ctx);
+    window.applyRights();
+    window.action("gradeJournal")->trigger();
+    window.action("gradeJournal")->trigger();
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow* sub = window.findJournal("Form23");
+    QVERIFY(sub);
+    QVERIFY(sub->isMaximized());
+    QCOMPARE(sub->widget()->windowTitle(), QStringLiteral("Журнал оценок"));
+    window.setPanelText(0, QStringLiteral(" Всего СМС 3"));
+    sub->close();
+    QCOMPARE(window.panelText(0), QString());
 }
 
 void MainWindowTest::activationReadsArchiveSwitch()
