@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -77,7 +78,15 @@ int main(int argc, char* argv[])
         name(app);
         QCommandLineParser parser;
         describe(parser, options);
-        parser.process(app); // prints and ends the program
+        // Answered here rather than by process(), which would end the program from inside.
+        if (!parser.parse(app.arguments())) {
+            std::fputs(qPrintable(parser.errorText() + u'\n'), stderr);
+            return 2;
+        }
+        const QString text = parser.isSet(QStringLiteral("version"))
+                                 ? app.applicationName() + u' ' + app.applicationVersion() + u'\n'
+                                 : parser.helpText();
+        std::fputs(text.toUtf8().constData(), stdout);
         return 0;
     }
 

@@ -16,7 +16,7 @@ if [ -n "$said" ]; then
   echo "$said"
   status=1
 fi
-for program in $(grep -ho '"/[^"]*tavrel-cli"' "$units"/*.service | tr -d '"' | sort -u); do
+for program in $(grep -ho '"/[^" ]*"' "$units"/*.service | tr -d '"' | sort -u); do
   [ -x "$under$program" ] || { echo "a unit starts $program, which is not there"; status=1; }
 done
 exit $status
