@@ -2,6 +2,7 @@
 
 #include "core/common/data_folder.h"
 #include "core/common/private_files.h"
+#include "core/common/program_version.h"
 #include "core/db/database.h"
 #include "core/text/dates.h"
 
@@ -133,7 +134,8 @@ void printUsage(QTextStream& s)
       << "Общие параметры:\n";
     for (const Option& o : kGlobalOptions)
         s << optionLine(o) << '\n';
-    s << "  --help                 эта справка; КОМАНДА --help: справка по команде\n\n"
+    s << "  --help                 эта справка; КОМАНДА --help: справка по команде\n"
+      << "  --version              версия программы\n\n"
       << "Команды:\n";
     for (const Command& c : commands())
         s << "  " << c.name.leftJustified(20) << ' ' << c.summary << '\n';
@@ -274,6 +276,11 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err)
     while (i < args.size() && args[i].startsWith(QStringLiteral("--"))) {
         if (args[i] == u"--help") {
             printUsage(out);
+            return Done;
+        }
+        if (args[i] == u"--version") {
+            out << "tavrel-cli " << programVersion() << '\n';
+            out.flush();
             return Done;
         }
         if (!takeOption(args, i, globals, global, &error))

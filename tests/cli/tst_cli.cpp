@@ -1,3 +1,5 @@
+#include "core/common/program_version.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,6 +86,8 @@ void CliTest::usageErrors_data()
     QTest::addColumn<QString>("says"); // on standard output for 0, else on standard error
     QTest::newRow("help") << QStringList{"--help"} << 0 << "Команды:";
     QTest::newRow("command help") << QStringList{"info", "--help"} << 0 << "--json";
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << "tavrel-cli " + tavrel::releaseNumber();
     QTest::newRow("no command") << QStringList{} << 2 << "Не указана команда.";
     QTest::newRow("unknown command") << QStringList{"fly"} << 2 << "Неизвестная команда: fly";
     QTest::newRow("unknown option")

@@ -1,5 +1,7 @@
 #include "grade_journal_window.h"
 
+#include "ui/security/tool_buttons.h"
+
 #include "grade_sheet_model.h"
 
 #include "core/journal/journal_entry.h"
@@ -37,14 +39,6 @@ const QString kSection = QStringLiteral("go");
 constexpr int kNameWidth = 100;
 constexpr int kDayWidth = 20;
 constexpr int kShortSubjectList = 8;
-
-struct ButtonSpec
-{
-    const char16_t* hint;
-    const char* right;
-    void (GradeJournalWindow::*run)();
-    QStyle::StandardPixmap icon;
-};
 
 QLabel* legendBox(const QString& colour, QWidget* parent)
 {
@@ -110,7 +104,7 @@ GradeJournalWindow::~GradeJournalWindow() = default;
 QWidget* GradeJournalWindow::buildToolBar()
 {
     using W = GradeJournalWindow;
-    const ButtonSpec buttons[] = {
+    const ToolButton<W> buttons[] = {
         {u"Новая оценка", "go1", &W::newGradeThroughDialog, QStyle::SP_FileDialogNewFolder},
         {u"Удалить оценку", "go2", &W::deleteGrade, QStyle::SP_DialogDiscardButton},
         {u"В Excel", "", &W::exportSheet, QStyle::SP_DialogSaveButton},
@@ -118,14 +112,7 @@ QWidget* GradeJournalWindow::buildToolBar()
         {u"Выгрузка оценок на сайт", "", &W::exportAllSubjects, QStyle::SP_DriveNetIcon},
     };
     auto* bar = new QToolBar(this);
-    for (const ButtonSpec& b : buttons) {
-        auto* a = new QAction(style()->standardIcon(b.icon), QString::fromUtf16(b.hint), this);
-        a->setToolTip(a->text());
-        m_actions.insert(a->text(), a);
-        bar->addAction(a);
-        connect(a, &QAction::triggered, this, [this, run = b.run] { (this->*run)(); });
-        m_rights.bind(a, QLatin1String(b.right));
-    }
+    addToolButtons<W>(this, bar, buttons, m_rights, m_actions);
     bar->addSeparator();
 
     m_year = new QSpinBox(this);

@@ -1,7 +1,10 @@
 #include "main_window.h"
 
+#include "guide.h"
 #include "shared_dialogs.h"
+#include "start_panel.h"
 
+#include "core/common/program_version.h"
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
 #include "io/gateway/gateway_channel.h"
@@ -21,6 +24,7 @@
 #include "ui/widgets/journal_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -31,6 +35,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace tavrel::ui {
 
@@ -63,7 +68,7 @@ const QString kSeparator = QStringLiteral("-");
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral(" Таврел для родителей 4.1"));
+    setWindowTitle(QStringLiteral(" Таврел для родителей ") + releaseNumber());
     m_mdi = new QMdiArea(this);
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -76,14 +81,16 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     m_mailbox = new MailboxWindow(ctx, this);
     setUpModem();
     // A journal refreshes itself each time it becomes the active child window.
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (auto* journal = sub ? qobject_cast<JournalWindow*>(sub->widget()) : nullptr)
             journal->onActivated();
+        updateStartPanel();
     });
 
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    buildStartPanel();
     if (ctx.signedInUser)
         setPanelText(3, u' ' + *ctx.signedInUser);
     resize(1000, 700);
@@ -158,14 +165,14 @@ void MainWindow::buildMenus()
         {u"Архивация", u"Экспорт в CSV", "csvExport", "", [](MainWindow* w) { w->exportCsv(); }},
         {u"Архивация", u"Экспорт в RSS", "rssExport", "", {}},
         {u"Архивация", u"Экспорт в mySQL", "mysqlExport", "", {}},
-        {u"Помощь", u"Справка", "help", "",
-         [](MainWindow* w) { w->openHelp(QStringLiteral("Manual")); }},
+        {u"Помощь", u"Справка", "help", "", [](MainWindow* w) { w->openManual(); }},
         {u"Помощь", u"Посетить сайт программы", "website", "",
          [](MainWindow* w) { w->openHelp(QStringLiteral("Site")); }},
         {u"Помощь", u"Письмо разработчикам", "mailDevelopers", "",
          [](MainWindow* w) { w->openHelp(QStringLiteral("Mail")); }},
         {u"Помощь", u"История версий", "versionHistory", "",
          [](MainWindow* w) { w->openVersions(); }},
+        {u"Помощь", u"О программе", "about", "", [](MainWindow* w) { w->showAbout(); }},
     };
     QHash<QString, QMenu*> menus;
     for (const ItemSpec& entry : items) {
@@ -250,10 +257,38 @@ void MainWindow::setPanelText(int panel, const QString& text)
         m_panels[panel]->setText(text);
 }
 
+void MainWindow::buildStartPanel()
+{
+    m_startPanel = new StartPanel(m_mdi->viewport());
+    m_startPanel->setMaximumWidth(640);
+    // Only the panel is laid out; the child windows are placed by the work area itself.
+    auto* layout = new QVBoxLayout(m_mdi->viewport());
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->addWidget(m_startPanel, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_startPanel->hide();
+    // A step opens its window as the menu item does, and only when the user may use the item.
+    connect(m_startPanel, &StartPanel::stepChosen, this, [this](const QString& name) {
+        if (QAction* a = action(name); a && a->isEnabled())
+            a->trigger();
+    });
+}
+
+void MainWindow::updateStartPanel()
+{
+    m_startPanel->setVisible(m_pupilCount == 0 && m_mdi->subWindowList().isEmpty());
+}
+
+bool MainWindow::startPanelShown() const
+{
+    return !m_startPanel->isHidden();
+}
+
 void MainWindow::showPupilCount()
 {
     const auto count = m_ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Ucheniki"));
-    setPanelText(2, QStringLiteral(" Всего в базе: %1").arg(count ? count->toLongLong() : 0));
+    m_pupilCount = count ? count->toLongLong() : 0;
+    setPanelText(2, QStringLiteral(" Всего в базе: %1").arg(m_pupilCount));
+    updateStartPanel();
 }
 
 void MainWindow::applyRights()
@@ -357,14 +392,48 @@ void MainWindow::openHelp(const QString& key)
     m_ctx.asker.openExternally(QUrl(address));
 }
 
+void MainWindow::openManual()
+{
+    // An address written into the settings wins; else the guide installed with the program;
+    // else the product's address.
+    QString address = m_ctx.settings.value(QStringLiteral("Help"), QStringLiteral("Manual"), {});
+    if (address.isEmpty()) {
+        if (const QString guide = findGuide(QCoreApplication::applicationDirPath());
+            !guide.isEmpty()) {
+            m_ctx.asker.openExternally(QUrl::fromLocalFile(guide));
+            return;
+        }
+        address = m_ctx.settings.value(QStringLiteral("Help"), QStringLiteral("Manual"));
+    }
+    m_ctx.asker.openExternally(QUrl(address));
+}
+
+void MainWindow::showAbout()
+{
+    m_ctx.asker.inform(QStringLiteral("Таврел для родителей\nВерсия %1\nQt %2\n\nПапка данных: %3\n"
+                                      "База: %4")
+                           .arg(programVersion(), QString::fromLatin1(qVersion()),
+                                QDir::toNativeSeparators(m_ctx.dataFolder), m_ctx.db.location()));
+}
+
 void MainWindow::openVersions()
 {
-    // The history ships inside the program and is put into the data folder when missing.
+    // The history ships inside the program and is put into the data folder, under its heading
+    // the version that runs; a file left by another version is written anew.
     const QString path = QDir(m_ctx.dataFolder).filePath(QStringLiteral("versions.txt"));
-    if (!QFile::exists(path)) {
-        QFile::copy(QStringLiteral(":/tavrel/versions.txt"), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                        QFile::ReadOther);
+    QFile shipped(QStringLiteral(":/tavrel/versions.txt"));
+    QByteArray text = shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+    const qsizetype headingEnd = text.indexOf('\n') + 1;
+    text.insert(headingEnd,
+                QStringLiteral("Установлена версия %1\n").arg(programVersion()).toUtf8());
+    QFile file(path);
+    const bool current = file.open(QIODevice::ReadOnly) && file.readAll() == text;
+    file.close();
+    if (!current && file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(text);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                            QFile::ReadOther);
     }
     m_ctx.asker.openExternally(QUrl::fromLocalFile(path));
 }

@@ -41,6 +41,7 @@ class GatewayAccountWindow;
 class MailboxWindow;
 class ModemSettingsWindow;
 class PaymentWindows;
+class StartPanel;
 
 // The windows it opens get its status panels, the shared dialogs and the sending channels
 // through narrow interfaces; none of them knows this class.
@@ -67,6 +68,10 @@ public:
     // front, a closed one is freed and made anew next time.
     QMdiSubWindow* openJournal(const QString& name, const std::function<QWidget*()>& create);
     QMdiSubWindow* findJournal(const QString& name) const;
+
+    // Whether the first steps stand in the work area: the store has no pupils and no child
+    // window is open.
+    bool startPanelShown() const;
 
     // What runs at each activation of the main window; public for tests (FormActivate).
     void onActivated();
@@ -144,8 +149,14 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
+    void buildStartPanel();
+    void updateStartPanel();
     QAction* makeAction(const ItemSpec& item);
     void openHelp(const QString& key);
+    // "Справка": the user's guide.
+    void openManual();
+    // "О программе": the version, the data folder and the database.
+    void showAbout();
     void openVersions();
     void toggleArchiveOnExit(bool checked);
     void makeBackup();
@@ -164,6 +175,8 @@ private:
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::array<QLabel*, kPanelCount> m_panels{};
+    qint64 m_pupilCount = -1;
+    StartPanel* m_startPanel = nullptr;
     QHash<QString, QAction*> m_actions;
     RightsBinder m_rights;
 

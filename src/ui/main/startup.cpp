@@ -9,6 +9,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
+
 static void initResourcesOutsideNamespace()
 {
     Q_INIT_RESOURCE(ui);
@@ -43,13 +45,21 @@ void initUiResources()
 void installRussianTranslations()
 {
     // Qt's own texts (Да/Нет, Отмена, the print preview, the file dialogs) in Russian, as the
-    // program's own texts are; without the translation file they stay in English.
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_ru"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    // program's own texts are; without the translation file they stay in English. The files
+    // installed with the program come first, then Qt's own.
+    const QStringList folders = {QDir(QCoreApplication::applicationDirPath())
+                                     .filePath(QStringLiteral("../share/tavrel/translations")),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString name : {QStringLiteral("qtbase_ru"), QStringLiteral("qtserialport_ru")}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        const bool loaded = std::any_of(folders.begin(), folders.end(), [&](const QString& folder) {
+            return translator->load(name, folder);
+        });
+        if (loaded)
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
 }
 
 } // namespace tavrel::ui

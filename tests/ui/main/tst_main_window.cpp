@@ -1,3 +1,4 @@
+#include "core/common/program_version.h"
 #include "core/db/row_writer.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/csv_export.h"
@@ -8,6 +9,7 @@
 #include "core/security/user_store.h"
 #include "core/sms/delivery_channel.h"
 #include "support/ui_fixture.h"
+#include "ui/main/guide.h"
 #include "ui/main/main_window.h"
 #include "ui/main/startup.h"
 #include "ui/security/login_dialog.h"
@@ -16,10 +18,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 using namespace tavrel;
@@ -28,10 +34,10 @@ namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
 const QStringList kUngovernedBuilt = {
-    "csvExport",     "parameters",     "archiveOnExit",  "help",
-    "website",       "mailDevelopers", "versionHistory", "exit",
-    "teachers",      "messageFormat",  "requestsButton", "gatewaySettings",
-    "gatewayButton", "paidList",       "expiredList",    "expiringTodayList"};
+    "csvExport",      "parameters",       "archiveOnExit",   "help",          "website",
+    "mailDevelopers", "versionHistory",   "about",           "exit",          "teachers",
+    "messageFormat",  "requestsButton",   "gatewaySettings", "gatewayButton", "paidList",
+    "expiredList",    "expiringTodayList"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
     "registerJournal",  "classes",        "subjects",    "carriers",      "gradeNotes",
@@ -77,6 +83,11 @@ private slots:
     void csvExportItem();
     void helpItemsOpenTheirAddresses();
     void channelTroublesAreShown();
+    void startPanelLeadsToTheFirstSteps();
+    void aboutShowsTheVersion();
+    void helpOpensTheGuideUnlessTheSettingsNameOne();
+    void guideIsFoundBesideTheProgram_data();
+    void guideIsFoundBesideTheProgram();
 };
 
 void MainWindowTest::frameMenusAndPanels()
@@ -429,7 +440,9 @@ void MainWindowTest::helpItemsOpenTheirAddresses()
     QCOMPARE(versions, QDir(f.store.folder()).filePath("versions.txt"));
     QFile file(versions);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith(QStringLiteral("Таврел").toUtf8()));
+    const QString history = QString::fromUtf8(file.readAll());
+    QVERIFY(history.startsWith(QStringLiteral("Таврел")));
+    QVERIFY(history.contains(QStringLiteral("Установлена версия ") + programVersion()));
 }
 
 void MainWindowTest::channelTroublesAreShown()
@@ -462,4 +475,95 @@ void MainWindowTest::channelTroublesAreShown()
 }
 
 QTEST_MAIN(MainWindowTest)
+void MainWindowTest::startPanelLeadsToTheFirstSteps()
+{
+    test::UiFixture f;
+    f.open();
+    ui::MainWindow window(*f.ctx);
+    window.applyRights();
+    window.onActivated();
+    QVERIFY(window.startPanelShown());
+
+    // Every link names an enabled menu item; the steps name the windows a newcomer needs.
+    auto* panel = window.findChild<QLabel*>("startPanel");
+    QVERIFY(panel);
+    QStringList targets;
+    static const QRegularExpression href(R"re(href="([^"]+)")re");
+    for (auto m = href.globalMatch(panel->text()); m.hasNext();)
+        targets << m.next().captured(1);
+    QCOMPARE(targets, QStringList({"schools", "classes", "registerJournal", "modemSettings"}));
+    for (const QString& name : targets)
+        QVERIFY2(window.action(name) && window.action(name)->isEnabled(), qPrintable(name));
+
+    // A step opens its window; the panel steps aside while a journal is open.
+    emit panel->linkActivated("registerJournal");
+    QVERIFY(window.findJournal("Form4"));
+    QVERIFY(!window.startPanelShown());
+    QPointer<QMdiSubWindow> sub = window.findJournal("Form4");
+    sub->close();
+    QTRY_VERIFY(sub.isNull());
+    QVERIFY(window.startPanelShown());
+
+    // Once there are pupils, it is gone.
+    db::RowWriter pupils(*f.db, "Ucheniki", {"Fam"});
+    QVERIFY(pupils.append({"Иванов"}));
+    window.onActivated();
+    QVERIFY(!window.startPanelShown());
+}
+
+void MainWindowTest::aboutShowsTheVersion()
+{
+    test::UiFixture f;
+    f.open();
+    ui::MainWindow window(*f.ctx);
+    window.action("about")->trigger();
+    QCOMPARE(f.asker.messages.size(), 1);
+    QVERIFY(f.asker.messages[0].contains(programVersion()));
+    QVERIFY(f.asker.messages[0].contains(QDir::toNativeSeparators(f.store.folder())));
+}
+
+void MainWindowTest::helpOpensTheGuideUnlessTheSettingsNameOne()
+{
+    test::UiFixture f;
+    f.open();
+    ui::MainWindow window(*f.ctx);
+    // This test program has no guide beside it: the product's address stands in.
+    window.action("help")->trigger();
+    const QString guide = ui::findGuide(QCoreApplication::applicationDirPath());
+    QCOMPARE(f.asker.opened.last(),
+             guide.isEmpty() ? QUrl("https://tavrel.example/manual/") : QUrl::fromLocalFile(guide));
+    f.ctx->settings.setValue("Help", "Manual", "https://school.example/guide.html");
+    window.action("help")->trigger();
+    QCOMPARE(f.asker.opened.last(), QUrl("https://school.example/guide.html"));
+}
+
+void MainWindowTest::guideIsFoundBesideTheProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("page"); // empty: no guide is found
+    QTest::newRow("installed") << "usr/bin"
+                               << "usr/share/doc/tavrel/guide/index.html";
+    QTest::newRow("build tree") << "build/src/app"
+                                << "build/docs/guide/index.html";
+    QTest::newRow("none") << "opt/bin"
+                          << "";
+}
+
+void MainWindowTest::guideIsFoundBesideTheProgram()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, page);
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(program));
+    if (!page.isEmpty()) {
+        QVERIFY(dir.mkpath(QFileInfo(page).path()));
+        QFile file(dir.filePath(page));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString expected =
+        page.isEmpty() ? QString() : QFileInfo(dir.filePath(page)).canonicalFilePath();
+    QCOMPARE(ui::findGuide(dir.filePath(program)), expected);
+}
+
 #include "tst_main_window.moc"
