@@ -40,7 +40,13 @@ private slots:
     void finalAnswer();
     void dialogue_data();
     void dialogue();
+    void cmsErrorCode_data();
+    void cmsErrorCode();
     void connectingMarkEndsWithFirstAnswer();
+    void openingClearsWhatAKilledSenderLeft_data();
+    void openingClearsWhatAKilledSenderLeft();
+    void silentModemIsNotConnected();
+    void hangUpClosesThePort();
     void missingPortFailsWithItsName();
     void closedLinkRefusesAtOnce();
     void inboxListsEachMessageOnce();
@@ -76,7 +82,7 @@ void ModemLinkTest::dialogue_data()
     QTest::newRow("accepted, modem echoing")
         << QStringList{"--echo"} << SubmitOutcome::Accepted << true;
     QTest::newRow("+CMS ERROR: 500") << QStringList{"--fail-all"} << SubmitOutcome::Refused << true;
-    QTest::newRow("silent modem") << QStringList{"--silent"} << SubmitOutcome::NoPrompt << false;
+    QTest::newRow("no prompt") << QStringList{"--no-prompt"} << SubmitOutcome::NoPrompt << false;
     QTest::newRow("prompt, then silence")
         << QStringList{"--no-final-answer"} << SubmitOutcome::NoAnswer << true;
 }
@@ -101,6 +107,24 @@ void ModemLinkTest::dialogue()
     QVERIFY(!modem.link().inDialogue());
 }
 
+void ModemLinkTest::cmsErrorCode_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<int>("code"); // -1: none
+    QTest::newRow("code") << QByteArray("\r\n+CMS ERROR: 38\r\n") << 38;
+    QTest::newRow("after an echo") << QByteArray("AT+CMGS=23\r\r\n+CMS ERROR:330\r\n") << 330;
+    QTest::newRow("bare ERROR") << QByteArray("\r\nERROR\r\n") << -1;
+    QTest::newRow("no number") << QByteArray("\r\n+CMS ERROR: busy\r\n") << -1;
+    QTest::newRow("line not ended") << QByteArray("\r\n+CMS ERROR: 500") << -1;
+}
+
+void ModemLinkTest::cmsErrorCode()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(int, code);
+    QCOMPARE(gsm::cmsErrorCode(received).value_or(-1), code);
+}
+
 void ModemLinkTest::connectingMarkEndsWithFirstAnswer()
 {
     test::FakeModemProcess fake;
@@ -115,6 +139,58 @@ void ModemLinkTest::connectingMarkEndsWithFirstAnswer()
     modem.link().command("AT");
     QVERIFY(!answered.wait(300));
     QCOMPARE(answered.size(), 1);
+}
+
+void ModemLinkTest::openingClearsWhatAKilledSenderLeft_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("waiting for a PDU, prompt unread") << QStringList{"--stale-prompt"};
+    QTest::newRow("the same, modem echoing") << QStringList{"--stale-prompt", "--echo"};
+}
+
+// A sender killed after "> " leaves the modem typing a PDU and the prompt on the line: the next
+// run must neither type its commands into that PDU nor take the old prompt for its own.
+void ModemLinkTest::openingClearsWhatAKilledSenderLeft()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("sent.log");
+    test::FakeModemProcess fake;
+    QString error;
+    QVERIFY2(fake.start(options + QStringList{"--log", log}, &error), qPrintable(error));
+    gsm::SerialModem modem;
+    modem.link().setTimeouts(kShortWaits);
+    QVERIFY2(modem.open(fake.path(), &error), qPrintable(error));
+    const gsm::SubmitPart part{18, QStringLiteral("0011000B910700112132F30008FF0404140417")};
+    gsm::SubmitAnswer answer;
+    QCOMPARE(modem.link().submit(part, &answer), SubmitOutcome::Accepted);
+    QCOMPARE(answer.reference, std::optional<int>(1));
+    QCOMPARE(lines(log), QStringList{part.pdu});
+}
+
+void ModemLinkTest::silentModemIsNotConnected()
+{
+    test::FakeModemProcess fake;
+    QString error;
+    QVERIFY2(fake.start({"--silent"}, &error), qPrintable(error));
+    gsm::SerialModem modem;
+    modem.link().setTimeouts({1500, 1500, 500});
+    QVERIFY(!modem.open(fake.path(), &error));
+    QCOMPARE(error, QStringLiteral("Модем не отвечает"));
+    QVERIFY(!modem.isOpen());
+}
+
+void ModemLinkTest::hangUpClosesThePort()
+{
+    test::FakeModemProcess fake;
+    QString error;
+    QVERIFY2(fake.start({"--hang-up-after", "1"}, &error), qPrintable(error));
+    gsm::SerialModem modem;
+    modem.link().setTimeouts(kShortWaits);
+    QVERIFY2(modem.open(fake.path(), &error), qPrintable(error));
+    const gsm::SubmitPart part{18, QStringLiteral("0011000B910700112132F30008FF0404140417")};
+    QCOMPARE(modem.link().submit(part), SubmitOutcome::Closed);
+    QVERIFY(!modem.isOpen());
 }
 
 void ModemLinkTest::missingPortFailsWithItsName()

@@ -63,7 +63,8 @@ void MainWindow::switchModem()
     button->setChecked(opened);
     // Success is told by the modem's first answer; a failure at once, with its reason at hand.
     if (!opened)
-        setPanelText(1, gsm::kModemConnectFailed);
+        setPanelText(1, error == gsm::kModemSilent.trimmed() ? gsm::kModemSilent
+                                                              : gsm::kModemConnectFailed);
     if (QLabel* panel = statusBar()->findChild<QLabel*>(QStringLiteral("panel1")))
         panel->setToolTip(error);
 }
