@@ -13,6 +13,7 @@ constexpr char kEscape = 27;
 constexpr int kQuietMs = 200;
 // A modem that keeps talking is not drained for ever.
 constexpr int kMostDrainRounds = 25;
+constexpr int kAtAttempts = 3;
 
 // Calls `each` for every line of `text` that a CR or LF has ended, trimmed; returns where the
 // unfinished rest begins.
@@ -240,7 +241,11 @@ bool ModemLink::handshake(QString* error)
     write(QByteArray(1, kEscape));
     drain(kQuietMs);
     m_staleInput = false;
-    const std::optional<bool> alive = ask("AT");
+    // A command half-typed by a predecessor turns the first "AT" into garbage the modem
+    // refuses; the next one then stands alone.
+    std::optional<bool> alive = ask("AT");
+    for (int attempt = 1; attempt < kAtAttempts && alive == false; ++attempt)
+        alive = ask("AT");
     if (!alive)
         return fail(kModemSilent.trimmed());
     if (!*alive)

@@ -5,10 +5,10 @@ namespace tavrel::gsm {
 SerialModem::SerialModem(QObject* parent) : QObject(parent), m_port(this), m_link(this)
 {
     m_link.attach(&m_port);
-    // A hang-up or a pulled adapter leaves the port open but dead; closed, it tells every
-    // waiting dialogue at once.
+    // A hang-up (the port reads end-of-file, which Qt reports as a read error) or a pulled
+    // adapter leaves the port open but dead; closed, it tells every waiting dialogue at once.
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError && m_port.isOpen())
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && m_port.isOpen())
             m_port.close();
     });
 }

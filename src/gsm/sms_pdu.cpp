@@ -332,7 +332,7 @@ QDateTime SmsPdu::timeStampAt(qsizetype at) const
     if (!day.isValid() || !time.isValid())
         return {};
     const int offset = (west ? -1 : 1) * values[6] * 15 * 60;
-    return QDateTime(day, time, QTimeZone::fromSecondsAheadOfUtc(offset));
+    return QDateTime(day, time, QTimeZone(offset));
 }
 
 std::optional<sms::DeliveryReport> SmsPdu::statusReport() const

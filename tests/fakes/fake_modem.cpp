@@ -233,6 +233,8 @@ private:
                 m_pdu += c;
             return;
         }
+        if (c == 0x1B) // Escape outside text entry is ignored, as modems do
+            return;
         if (c == '\r' || c == '\n') {
             const std::string line = trimmed(m_line);
             m_line.clear();

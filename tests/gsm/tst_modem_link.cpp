@@ -134,7 +134,7 @@ void ModemLinkTest::connectingMarkEndsWithFirstAnswer()
     QSignalSpy answered(&modem.link(), &gsm::ModemLink::answered);
     modem.link().expectFirstAnswer();
     QVERIFY2(modem.open(fake.path(), &error), qPrintable(error));
-    QVERIFY(answered.wait(5000)); // the OK to "AT+CMGF=0"
+    QCOMPARE(answered.size(), 1); // the opening waited for the modem's answers
     QVERIFY(!modem.link().awaitingFirstAnswer());
     modem.link().command("AT");
     QVERIFY(!answered.wait(300));

@@ -434,7 +434,7 @@ void SmsPduTest::readsStatusReports_data()
     QTest::addColumn<int>("status");
     const auto at = [](int y, int mo, int d, int h, int mi, int s, int offsetMinutes) {
         return QDateTime(QDate(y, mo, d), QTime(h, mi, s),
-                         QTimeZone::fromSecondsAheadOfUtc(offsetMinutes * 60));
+                         QTimeZone(offsetMinutes * 60));
     };
     // The captures of statusReportsAreNoMessages, read as what they are.
     QTest::newRow("with a service-centre part, delivered")

@@ -37,8 +37,9 @@ bool markAndCharge(db::Database& db, const ChargeRule* charge, const OutgoingRow
     db::Transaction tx(db);
     if (!tx.isOpen())
         return fail(error, tx.error());
-    if (!db.run(QStringLiteral("UPDATE Otch SET otp = ? WHERE Schet = ?"), {kSentMark, row.key},
-                error)
+    // A reason left by an earlier failed attempt no longer applies.
+    if (!db.run(QStringLiteral("UPDATE Otch SET otp = ?, Status = NULL WHERE Schet = ?"),
+                {kSentMark, row.key}, error)
              .isActive())
         return false;
     if (!recordAcceptedParts(db, row.key, parts, error))
@@ -67,7 +68,18 @@ bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row,
             return false;
     }
     row.sentMark = kSentMark;
+    row.status.clear();
     return true;
+}
+
+// Keeps why the row was not sent in its status column, where the journal and `outbox` show it.
+// Only a note: a failure to write it does not change what the loop does.
+void noteFailure(db::Database& db, OutgoingRow& row, const QString& reason)
+{
+    const QString status = reason.left(kShownLength);
+    if (db.run(QStringLiteral("UPDATE Otch SET Status = ? WHERE Schet = ?"), {status, row.key})
+            .isActive())
+        row.status = status;
 }
 
 // The channels of one loop: the SMS channel it was given, and the mail connection opened at the
@@ -161,6 +173,8 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
             }
         } else {
             ++result.failed;
+            if (!sent.message.isEmpty())
+                noteFailure(db, row, sent.message);
         }
         if (hooks.afterRow)
             hooks.afterRow(index, row, sent);

@@ -2,6 +2,7 @@
 // One way out for the outgoing list's rows: the GSM modem, the internet gateway or mail. The
 // delivery loop hands each waiting row to a channel and marks the row when the channel took it.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,8 @@ struct AcceptedPart
     int part = 1;  // 1-based
     int parts = 1; // of the message
     std::optional<int> reference;
+    // When the modem said so: a report can only be about a part accepted before it came.
+    QDateTime acceptedAt = QDateTime::currentDateTimeUtc();
 };
 
 struct SendResult

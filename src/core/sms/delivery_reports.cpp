@@ -13,9 +13,9 @@ const QString kModemChannel = QStringLiteral("modem");
 // The telephone part of a number: Russian numbers are written "8…" and "+7…" alike.
 constexpr qsizetype kSubscriberDigits = 10;
 
-QString nowText()
+QString timeText(const QDateTime& when)
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
 QString digitsOf(const QString& number)
@@ -133,12 +133,11 @@ bool sameTelephone(const QString& a, const QString& b)
 bool recordAcceptedParts(db::Database& db, qint64 rowKey, const QList<AcceptedPart>& parts,
                          QString* error)
 {
-    const QString at = nowText();
     for (const AcceptedPart& p : parts) {
         const QVariant reference = p.reference ? QVariant(*p.reference) : QVariant();
         if (!db.run(QStringLiteral("INSERT INTO tavrel_sent_parts (row_key, part, parts, "
                                    "reference, channel, accepted_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                    {rowKey, p.part, p.parts, reference, kModemChannel, at}, error)
+                    {rowKey, p.part, p.parts, reference, kModemChannel, timeText(p.acceptedAt)}, error)
                  .isActive())
             return false;
     }
@@ -153,7 +152,8 @@ bool storeDeliveryReport(db::Database& db, const DeliveryReport& report, QString
     return db
         .run(QStringLiteral("INSERT INTO tavrel_delivery_reports (reference, recipient, "
                             "discharged_at, status, received_at) VALUES (?, ?, ?, ?, ?)"),
-             {report.reference, report.recipient, discharged, report.status, nowText()}, error)
+             {report.reference, report.recipient, discharged, report.status,
+              timeText(QDateTime::currentDateTimeUtc())}, error)
         .isActive();
 }
 
