@@ -229,18 +229,39 @@ std::optional<int> secondsOption(Context& ctx, const QMap<QString, QString>& arg
     return seconds;
 }
 
+// The store and the modem a modem command works with; the exit status after a printed failure.
+struct ModemSession
+{
+    db::Database* store = nullptr;
+    std::unique_ptr<gsm::SerialModem> modem;
+    int failure = Done;
+};
+
+ModemSession openModemSession(Context& ctx, const QMap<QString, QString>& args)
+{
+    ModemSession s;
+    s.store = ctx.database();
+    if (!s.store) {
+        s.failure = Failed;
+        return s;
+    }
+    s.modem = openModem(ctx, args);
+    if (!s.modem)
+        s.failure = args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
+    return s;
+}
+
 int runInbox(Context& ctx, const QMap<QString, QString>& args)
 {
     const std::optional<int> asked = secondsOption(ctx, args, 1, 1);
     if (!asked)
         return WrongUsage;
     const int seconds = *asked;
-    db::Database* store = ctx.database();
-    if (!store)
-        return Failed;
-    std::unique_ptr<gsm::SerialModem> modem = openModem(ctx, args);
-    if (!modem)
-        return args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
+    ModemSession session = openModemSession(ctx, args);
+    if (session.failure != Done)
+        return session.failure;
+    db::Database* store = session.store;
+    gsm::SerialModem* modem = session.modem.get();
     QElapsedTimer clock;
     clock.start();
     // One listing a second, as the main window's timer asks, for as long as asked.
@@ -271,13 +292,11 @@ int runStatus(Context& ctx, const QMap<QString, QString>& args)
     const std::optional<int> seconds = secondsOption(ctx, args, 0, 0);
     if (!seconds)
         return WrongUsage;
-    db::Database* store = ctx.database();
-    if (!store)
-        return Failed;
-    std::unique_ptr<gsm::SerialModem> modem = openModem(ctx, args);
-    if (!modem)
-        return args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
-    gsm::StatusReportCollector collector(modem->link(), *store);
+    ModemSession session = openModemSession(ctx, args);
+    if (session.failure != Done)
+        return session.failure;
+    db::Database* store = session.store;
+    gsm::StatusReportCollector collector(session.modem->link(), *store);
     QString error;
     int received = 0;
     QObject::connect(&collector, &gsm::StatusReportCollector::reportStored, [&] { ++received; });
@@ -357,18 +376,19 @@ void registerDeliveryCommands(QList<Command>& list)
                       QStringLiteral("сколько секунд опрашивать модем, раз в секунду (по "
                                      "умолчанию 1)")}},
                     runInbox};
-    list << Command{QStringLiteral("status"),
-                    QStringLiteral("получить от модема отчёты о доставке и показать, что стало со "
-                                   "строками, отправленными через модем (столбец «Доставка»)"),
-                    {port,
-                     wait,
-                     {QStringLiteral("seconds"), QStringLiteral("N"),
-                      QStringLiteral("сколько секунд ещё ждать отчётов, которые модем присылает "
-                                     "сам (по умолчанию 0)")},
-                     {QStringLiteral("json"), QString(), QStringLiteral("вывести один документ JSON")}},
-                    runStatus,
-                    {},
-                    kSendJournalRight};
+    list << Command{
+        QStringLiteral("status"),
+        QStringLiteral("получить от модема отчёты о доставке и показать, что стало со "
+                       "строками, отправленными через модем (столбец «Доставка»)"),
+        {port,
+         wait,
+         {QStringLiteral("seconds"), QStringLiteral("N"),
+          QStringLiteral("сколько секунд ещё ждать отчётов, которые модем присылает "
+                         "сам (по умолчанию 0)")},
+         {QStringLiteral("json"), QString(), QStringLiteral("вывести один документ JSON")}},
+        runStatus,
+        {},
+        kSendJournalRight};
 }
 
 } // namespace tavrel::cli

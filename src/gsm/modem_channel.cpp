@@ -77,8 +77,7 @@ SendResult ModemChannel::send(const QString& address, const QString& text)
             result.outcome = SendOutcome::Failed;
             result.message = refusalText(answer.cmsError, QString::fromLatin1(answer.errorLine));
         } else {
-            result.acceptedParts.append(
-                {int(k) + 1, int(parts.size()), answer.reference});
+            result.acceptedParts.append({int(k) + 1, int(parts.size()), answer.reference});
         }
     }
     return result;

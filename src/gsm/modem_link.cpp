@@ -36,6 +36,22 @@ bool isErrorLine(const QByteArray& line)
     return line.contains("ERROR");
 }
 
+// The whole number after `prefix` on the first complete line that starts with it.
+std::optional<int> numberAfter(const QByteArray& received, QByteArrayView prefix)
+{
+    std::optional<int> number;
+    forCompleteLines(received, [&](const QByteArray& line) {
+        if (!line.startsWith(prefix))
+            return false;
+        bool ok = false;
+        const int n = line.mid(prefix.size()).trimmed().toInt(&ok);
+        if (ok)
+            number = n;
+        return true;
+    });
+    return number;
+}
+
 } // namespace
 
 std::optional<bool> finalAnswer(const QByteArray& received)
@@ -53,18 +69,7 @@ std::optional<bool> finalAnswer(const QByteArray& received)
 
 std::optional<int> cmsErrorCode(const QByteArray& received)
 {
-    static const QByteArray kPrefix = "+CMS ERROR:";
-    std::optional<int> code;
-    forCompleteLines(received, [&](const QByteArray& line) {
-        if (!line.startsWith(kPrefix))
-            return false;
-        bool ok = false;
-        const int n = line.mid(kPrefix.size()).trimmed().toInt(&ok);
-        if (ok)
-            code = n;
-        return true;
-    });
-    return code;
+    return numberAfter(received, "+CMS ERROR:");
 }
 
 ModemLink::ModemLink(QObject* parent) : QObject(parent) {}
@@ -421,18 +426,10 @@ void ModemLink::noteRefusal(SubmitAnswer* answer) const
 
 std::optional<int> messageReference(const QByteArray& received)
 {
-    static const QByteArray kPrefix = "+CMGS:";
-    std::optional<int> reference;
-    forCompleteLines(received, [&](const QByteArray& line) {
-        if (!line.startsWith(kPrefix))
-            return false;
-        bool ok = false;
-        const int n = line.mid(kPrefix.size()).trimmed().toInt(&ok);
-        if (ok && n >= 0 && n <= 255)
-            reference = n;
-        return true;
-    });
-    return reference;
+    const std::optional<int> reference = numberAfter(received, "+CMGS:");
+    if (reference && *reference >= 0 && *reference <= 255)
+        return reference;
+    return std::nullopt;
 }
 
 } // namespace tavrel::gsm

@@ -25,8 +25,8 @@ inline const QString kModemSilent = QStringLiteral(" Модем не отвеч�
 
 struct ModemTimeouts
 {
-    int promptMs = 30000; // for ">" after AT+CMGS
-    int answerMs = 60000; // for the final OK or ERROR
+    int promptMs = 30000;   // for ">" after AT+CMGS
+    int answerMs = 60000;   // for the final OK or ERROR
     int handshakeMs = 5000; // for the OK to each command that opens the conversation
 };
 

@@ -214,9 +214,8 @@ void SendCliTest::deliveryReportsReachTheOutbox()
 {
     test::FakeModemProcess modem;
     QString error;
-    QVERIFY2(
-        modem.start({"--no-cds", "--report-delay", "0", "--report-fail-every", "6"}, &error),
-        qPrintable(error));
+    QVERIFY2(modem.start({"--no-cds", "--report-delay", "0", "--report-fail-every", "6"}, &error),
+             qPrintable(error));
     QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
     QCOMPARE(run(QStringList{"send", "--channel", "modem", "--port", modem.path()} + kWeek).status,
              0);

@@ -170,7 +170,8 @@ std::string timeStamp(std::time_t when)
     when += 3 * 3600;
     gmtime_r(&when, &t);
     std::string out;
-    for (const int v : {t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 12})
+    for (const int v :
+         {t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 12})
         out += hexOctet((v % 10) << 4 | v / 10);
     return out;
 }
@@ -255,7 +256,7 @@ private:
             size_t at = 8;
             for (int comma = 0; comma < 3 && at != std::string::npos; ++comma)
                 at = cmd.find(',', at) == std::string::npos ? std::string::npos
-                                                             : cmd.find(',', at) + 1;
+                                                            : cmd.find(',', at) + 1;
             m_cds = !m_o.noCds && at != std::string::npos && at < cmd.size() && cmd[at] == '1';
             answer(m_o.noCds ? "\r\nERROR\r\n" : "\r\nOK\r\n");
         } else if (cmd.rfind("AT+CMGS=", 0) == 0) {

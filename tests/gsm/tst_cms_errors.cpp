@@ -53,9 +53,12 @@ void CmsErrorsTest::refusalText_data()
     for (const auto& [code, meaning] : known)
         QTest::addRow("%d", code) << code << QString("+CMS ERROR: %1").arg(code)
                                   << QString("+CMS ERROR: %1 (%2)").arg(code).arg(meaning);
-    QTest::newRow("a number we do not know") << 199 << "+CMS ERROR: 199" << "+CMS ERROR: 199";
-    QTest::newRow("no number") << -1 << "ERROR" << "ERROR";
-    QTest::newRow("nothing said") << -1 << "" << "Модем отказал в отправке";
+    QTest::newRow("a number we do not know") << 199 << "+CMS ERROR: 199"
+                                             << "+CMS ERROR: 199";
+    QTest::newRow("no number") << -1 << "ERROR"
+                               << "ERROR";
+    QTest::newRow("nothing said") << -1 << ""
+                                  << "Модем отказал в отправке";
 }
 
 void CmsErrorsTest::refusalText()

@@ -40,8 +40,6 @@ private slots:
     void finalAnswer();
     void dialogue_data();
     void dialogue();
-    void cmsErrorCode_data();
-    void cmsErrorCode();
     void connectingMarkEndsWithFirstAnswer();
     void openingClearsWhatAKilledSenderLeft_data();
     void openingClearsWhatAKilledSenderLeft();
@@ -55,22 +53,36 @@ private slots:
 void ModemLinkTest::finalAnswer_data()
 {
     QTest::addColumn<QByteArray>("received");
-    QTest::addColumn<int>("verdict"); // 1 OK, 0 ERROR, -1 none yet
-    QTest::newRow("OK between CR LF") << QByteArray("\r\nOK\r\n") << 1;
-    QTest::newRow("reference then OK") << QByteArray("\r\n+CMGS: 12\r\n\r\nOK\r\n") << 1;
-    QTest::newRow("error with a code") << QByteArray("\r\n+CMS ERROR: 500\r\n") << 0;
-    QTest::newRow("bare ERROR") << QByteArray("\r\nERROR\r\n") << 0;
-    QTest::newRow("reference alone") << QByteArray("\r\n+CMGS: 12\r\n") << -1;
-    QTest::newRow("OK not yet ended") << QByteArray("\r\nOK") << -1;
-    QTest::newRow("echoed command") << QByteArray("AT+CMGS=23\r") << -1;
+    QTest::addColumn<int>("verdict");   // 1 OK, 0 ERROR, -1 none yet
+    QTest::addColumn<int>("reference"); // of "+CMGS:", -1 none
+    QTest::addColumn<int>("code");      // of "+CMS ERROR:", -1 none
+    QTest::newRow("OK between CR LF") << QByteArray("\r\nOK\r\n") << 1 << -1 << -1;
+    QTest::newRow("reference then OK")
+        << QByteArray("\r\n+CMGS: 12\r\n\r\nOK\r\n") << 1 << 12 << -1;
+    QTest::newRow("reference out of range")
+        << QByteArray("\r\n+CMGS: 256\r\n\r\nOK\r\n") << 1 << -1 << -1;
+    QTest::newRow("error with a code") << QByteArray("\r\n+CMS ERROR: 500\r\n") << 0 << -1 << 500;
+    QTest::newRow("code after an echo")
+        << QByteArray("AT+CMGS=23\r\r\n+CMS ERROR:330\r\n") << 0 << -1 << 330;
+    QTest::newRow("error without a number")
+        << QByteArray("\r\n+CMS ERROR: busy\r\n") << 0 << -1 << -1;
+    QTest::newRow("bare ERROR") << QByteArray("\r\nERROR\r\n") << 0 << -1 << -1;
+    QTest::newRow("reference alone") << QByteArray("\r\n+CMGS: 12\r\n") << -1 << 12 << -1;
+    QTest::newRow("OK not yet ended") << QByteArray("\r\nOK") << -1 << -1 << -1;
+    QTest::newRow("code not yet ended") << QByteArray("\r\n+CMS ERROR: 38") << -1 << -1 << -1;
+    QTest::newRow("echoed command") << QByteArray("AT+CMGS=23\r") << -1 << -1 << -1;
 }
 
 void ModemLinkTest::finalAnswer()
 {
     QFETCH(QByteArray, received);
     QFETCH(int, verdict);
+    QFETCH(int, reference);
+    QFETCH(int, code);
     const std::optional<bool> answer = gsm::finalAnswer(received);
     QCOMPARE(answer ? int(*answer) : -1, verdict);
+    QCOMPARE(gsm::messageReference(received).value_or(-1), reference);
+    QCOMPARE(gsm::cmsErrorCode(received).value_or(-1), code);
 }
 
 void ModemLinkTest::dialogue_data()
@@ -105,24 +117,6 @@ void ModemLinkTest::dialogue()
     QCOMPARE(modem.link().submit(part), outcome);
     QCOMPARE(lines(log), pduGiven ? QStringList{part.pdu} : QStringList());
     QVERIFY(!modem.link().inDialogue());
-}
-
-void ModemLinkTest::cmsErrorCode_data()
-{
-    QTest::addColumn<QByteArray>("received");
-    QTest::addColumn<int>("code"); // -1: none
-    QTest::newRow("code") << QByteArray("\r\n+CMS ERROR: 38\r\n") << 38;
-    QTest::newRow("after an echo") << QByteArray("AT+CMGS=23\r\r\n+CMS ERROR:330\r\n") << 330;
-    QTest::newRow("bare ERROR") << QByteArray("\r\nERROR\r\n") << -1;
-    QTest::newRow("no number") << QByteArray("\r\n+CMS ERROR: busy\r\n") << -1;
-    QTest::newRow("line not ended") << QByteArray("\r\n+CMS ERROR: 500") << -1;
-}
-
-void ModemLinkTest::cmsErrorCode()
-{
-    QFETCH(QByteArray, received);
-    QFETCH(int, code);
-    QCOMPARE(gsm::cmsErrorCode(received).value_or(-1), code);
 }
 
 void ModemLinkTest::connectingMarkEndsWithFirstAnswer()

@@ -433,8 +433,7 @@ void SmsPduTest::readsStatusReports_data()
     QTest::addColumn<QDateTime>("discharged");
     QTest::addColumn<int>("status");
     const auto at = [](int y, int mo, int d, int h, int mi, int s, int offsetMinutes) {
-        return QDateTime(QDate(y, mo, d), QTime(h, mi, s),
-                         QTimeZone(offsetMinutes * 60));
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(offsetMinutes * 60));
     };
     // The captures of statusReportsAreNoMessages, read as what they are.
     QTest::newRow("with a service-centre part, delivered")
@@ -447,8 +446,8 @@ void SmsPduTest::readsStatusReports_data()
         << "0006D60B911326880736F4111011719551401110117195714000" << 214 << "+31628870634"
         << at(2011, 1, 11, 17, 59, 17, 60) << 0;
     QTest::newRow("network still trying")
-        << "07914356060013F1065A098136397339F7219011700463802190117004638030" << 90
-        << "639337937" << at(2012, 9, 11, 7, 40, 36, 120) << 0x30;
+        << "07914356060013F1065A098136397339F7219011700463802190117004638030" << 90 << "639337937"
+        << at(2012, 9, 11, 7, 40, 36, 120) << 0x30;
     // As tavrel-fake-modem makes them; a zone west of Greenwich.
     QTest::newRow("not delivered, zone -05:30")
         << "00062A0B910700112132F3622131700535216221317005402A41" << 42 << "+70001112233"

@@ -67,10 +67,11 @@ void StatusReportsTest::rowsShowWhatArrived()
     // Two parts to one parent, both delivered; one message the network gives up on; one
     // delivered to a number written the national way.
     QVERIFY(sms::replaceOutbox(
-        *db, {row(QStringLiteral("Алексеев"), QStringLiteral("+70001112233"),
-                  QStringLiteral("Алгебра 5, геометрия 4. ").repeated(4)),
-              row(QStringLiteral("Борисов"), QStringLiteral("+70001112244"), QStringLiteral("5")),
-              row(QStringLiteral("Васильев"), QStringLiteral("80001112255"), QStringLiteral("4"))}));
+        *db,
+        {row(QStringLiteral("Алексеев"), QStringLiteral("+70001112233"),
+             QStringLiteral("Алгебра 5, геометрия 4. ").repeated(4)),
+         row(QStringLiteral("Борисов"), QStringLiteral("+70001112244"), QStringLiteral("5")),
+         row(QStringLiteral("Васильев"), QStringLiteral("80001112255"), QStringLiteral("4"))}));
     const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*db);
     QVERIFY(rows && rows->size() == 3);
 
@@ -141,12 +142,18 @@ void StatusReportsTest::sameTelephone_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
-    QTest::newRow("8 and +7") << "80001112233" << "+70001112233" << true;
-    QTest::newRow("written with blanks") << "+7 000 111-22-33" << "+70001112233" << true;
-    QTest::newRow("another number") << "+70001112234" << "+70001112233" << false;
-    QTest::newRow("short, equal") << "0611" << "0611" << true;
-    QTest::newRow("short, tail of a long one") << "1112233" << "+70001112233" << false;
-    QTest::newRow("no digits") << "" << "" << false;
+    QTest::newRow("8 and +7") << "80001112233"
+                              << "+70001112233" << true;
+    QTest::newRow("written with blanks") << "+7 000 111-22-33"
+                                         << "+70001112233" << true;
+    QTest::newRow("another number") << "+70001112234"
+                                    << "+70001112233" << false;
+    QTest::newRow("short, equal") << "0611"
+                                  << "0611" << true;
+    QTest::newRow("short, tail of a long one") << "1112233"
+                                               << "+70001112233" << false;
+    QTest::newRow("no digits") << ""
+                               << "" << false;
 }
 
 void StatusReportsTest::sameTelephone()

@@ -125,14 +125,14 @@ constexpr ColumnDef kImportedRegisters[] = {
 // The parts each outgoing row went out in, with the reference the network gave each part.
 // Times are ISO 8601 text in UTC.
 constexpr ColumnDef kSentParts[] = {
-    {"row_key", T::Long},   {"part", T::Long},    {"parts", T::Long},
+    {"row_key", T::Long},   {"part", T::Long},   {"parts", T::Long},
     {"reference", T::Long}, text("channel", 20), text("accepted_at", 32),
 };
 
 // Delivery reports as the modem gave them, matched to the sent parts by recipient and reference.
 constexpr ColumnDef kDeliveryReports[] = {
-    counter("Schet"),         {"reference", T::Long}, text("recipient", 32),
-    text("discharged_at", 32), {"status", T::Long},   text("received_at", 32),
+    counter("Schet"),          {"reference", T::Long}, text("recipient", 32),
+    text("discharged_at", 32), {"status", T::Long},    text("received_at", 32),
 };
 
 constexpr TableDef kOwnTables[] = {

@@ -5,7 +5,6 @@
 
 #include <QSqlQuery>
 
-
 namespace tavrel::sms {
 namespace {
 
@@ -99,8 +98,8 @@ std::optional<QList<ReceivedReport>> loadReports(const db::Database& db, QString
         return std::nullopt;
     QList<ReceivedReport> reports;
     while (q.next())
-        reports.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
-                        q.value(3).toString()});
+        reports.append(
+            {q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString()});
     return reports;
 }
 
@@ -137,7 +136,8 @@ bool recordAcceptedParts(db::Database& db, qint64 rowKey, const QList<AcceptedPa
         const QVariant reference = p.reference ? QVariant(*p.reference) : QVariant();
         if (!db.run(QStringLiteral("INSERT INTO tavrel_sent_parts (row_key, part, parts, "
                                    "reference, channel, accepted_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                    {rowKey, p.part, p.parts, reference, kModemChannel, timeText(p.acceptedAt)}, error)
+                    {rowKey, p.part, p.parts, reference, kModemChannel, timeText(p.acceptedAt)},
+                    error)
                  .isActive())
             return false;
     }
@@ -153,7 +153,8 @@ bool storeDeliveryReport(db::Database& db, const DeliveryReport& report, QString
         .run(QStringLiteral("INSERT INTO tavrel_delivery_reports (reference, recipient, "
                             "discharged_at, status, received_at) VALUES (?, ?, ?, ?, ?)"),
              {report.reference, report.recipient, discharged, report.status,
-              timeText(QDateTime::currentDateTimeUtc())}, error)
+              timeText(QDateTime::currentDateTimeUtc())},
+             error)
         .isActive();
 }
 

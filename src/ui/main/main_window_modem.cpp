@@ -74,7 +74,7 @@ void MainWindow::switchModem()
     // Success is told by the modem's first answer; a failure at once, with its reason at hand.
     if (!opened)
         setPanelText(1, error == gsm::kModemSilent.trimmed() ? gsm::kModemSilent
-                                                              : gsm::kModemConnectFailed);
+                                                             : gsm::kModemConnectFailed);
     if (QLabel* panel = statusBar()->findChild<QLabel*>(QStringLiteral("panel1")))
         panel->setToolTip(error);
 }

@@ -48,9 +48,9 @@ struct ColumnSpec
 
 // Класс, Фамилия, Имя, Телефон, Отпр, СМС, Статус, Доставка, Сообщение. "Доставка" tells what
 // the delivery reports said of the row's parts.
-constexpr ColumnSpec kColumns[] = {{u"Класс", 41},   {u"Фамилия", 82},  {u"Имя", 73},
-                                   {u"Телефон", 96}, {u"Отпр", 34},     {u"СМС", 31},
-                                   {u"Статус", 70},  {u"Доставка", 90}, {u"Сообщение", 675}};
+constexpr ColumnSpec kColumns[] = {{u"Класс", 41},   {u"Фамилия", 82},   {u"Имя", 73},
+                                   {u"Телефон", 96}, {u"Отпр", 34},      {u"СМС", 31},
+                                   {u"Статус", 70},  {u"Доставка", 100}, {u"Сообщение", 675}};
 constexpr int kOtpColumn = 4;
 constexpr int kDeliveryColumn = 7;
 
@@ -362,8 +362,8 @@ void SendJournalWindow::showDeliveryColumn()
     readDeliveryStates();
     for (int i = 0; i < m_rows.size() && i < m_model->rowCount(); ++i)
         m_model->item(i, kDeliveryColumn)
-            ->setText(sms::deliveryStateText(
-                m_delivery.value(m_rows[i].key, sms::DeliveryState::None)));
+            ->setText(
+                sms::deliveryStateText(m_delivery.value(m_rows[i].key, sms::DeliveryState::None)));
 }
 
 void SendJournalWindow::showRow(int index)

@@ -131,10 +131,11 @@ void GatewayTest::balanceMustBeAFiniteNumber()
     QFETCH(QString, answered);
     QFETCH(bool, known);
     test::FakeServer stub;
-    QVERIFY(stub.start("soap_gateway_stub.py",
-                       {"--record", recordPath(), "--balance", answered}));
+    QVERIFY(
+        stub.start("soap_gateway_stub.py", {"--record", recordPath(), "--balance=" + answered}));
     QString error;
-    const std::optional<QString> balance = GatewayClient(account(stub.port())).creditBalance(&error);
+    const std::optional<QString> balance =
+        GatewayClient(account(stub.port())).creditBalance(&error);
     QCOMPARE(balance.has_value(), known);
     if (known)
         QCOMPARE(*balance, answered);

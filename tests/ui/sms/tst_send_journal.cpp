@@ -157,7 +157,7 @@ void SendJournalTest::activationFillsPickersAndSelectors()
     QCOMPARE(w->counter()->text(), "Всего:0");
     QCOMPARE(w->pupilLabel()->text(), "-");
     QCOMPARE(w->grid()->model()->rowCount(), 0);
-    QVERIFY(!w->action("Проверить статус")->isEnabled());
+    QVERIFY(w->action("Проверить статус")->isEnabled());
     QVERIFY(!w->action("Остановить отправку")->isEnabled());
 
     w->rangeBox()->click();
@@ -195,11 +195,11 @@ void SendJournalTest::composeShowsTheListAndCounts()
     QCOMPARE(panels.panelText(0), " Всего СМС 4");
     QAbstractItemModel* m = w->grid()->model();
     QCOMPARE(m->rowCount(), 2);
-    QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), "Сообщение");
+    QCOMPARE(m->headerData(8, Qt::Horizontal).toString(), "Сообщение");
     QCOMPARE(m->index(0, 2).data().toString(), "Петр");
     QCOMPARE(m->index(0, 1).data().toString(), "Иванов");
-    QCOMPARE(m->index(0, 7).data().toString(), QString(test::kExampleReport).replace('\r', ' '));
-    QCOMPARE(m->index(0, 7).data(Qt::ToolTipRole).toString(),
+    QCOMPARE(m->index(0, 8).data().toString(), QString(test::kExampleReport).replace('\r', ' '));
+    QCOMPARE(m->index(0, 8).data(Qt::ToolTipRole).toString(),
              QString(test::kExampleReport).replace('\r', '\n'));
     QCOMPARE(m->index(1, 1).data().toString(), "Петров");
 
