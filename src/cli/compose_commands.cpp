@@ -70,7 +70,7 @@ std::optional<sms::CompositionRequest> requestFrom(Context& ctx, const QMap<QStr
     return r;
 }
 
-QJsonObject rowJson(const sms::OutgoingRow& r)
+QJsonObject rowJson(const sms::OutgoingRow& r, sms::DeliveryState delivery)
 {
     return {{QStringLiteral("klass"), r.klass},
             {QStringLiteral("fam"), r.surname},
@@ -80,11 +80,12 @@ QJsonObject rowJson(const sms::OutgoingRow& r)
             {QStringLiteral("tr"), r.transliterated},
             {QStringLiteral("mess"), r.text},
             {QStringLiteral("otp"), r.sentMark},
-            {QStringLiteral("status"), r.status}};
+            {QStringLiteral("status"), r.status},
+            {QStringLiteral("delivery"), sms::deliveryStateText(delivery)}};
 }
 
 // A row as the journal's columns name it, then its text line by line.
-void printRow(QTextStream& out, const sms::OutgoingRow& r)
+void printRow(QTextStream& out, const sms::OutgoingRow& r, sms::DeliveryState delivery)
 {
     out << "Класс: " << r.klass << "  Фамилия: " << r.surname << "  Имя: " << r.firstName
         << "  Телефон: " << r.address
@@ -94,14 +95,16 @@ void printRow(QTextStream& out, const sms::OutgoingRow& r)
         out << "  Отпр: " << r.sentMark;
     if (!r.status.isEmpty())
         out << "  Статус: " << r.status;
+    if (delivery != sms::DeliveryState::None)
+        out << "  Доставка: " << sms::deliveryStateText(delivery);
     out << '\n' << QString(r.text).replace(u'\r', u'\n') << "\n\n";
 }
 
-QJsonArray rowsJson(const QList<sms::OutgoingRow>& rows)
+QJsonArray rowsJson(const QList<sms::OutgoingRow>& rows, const DeliveryStates& delivery = {})
 {
     QJsonArray out;
     for (const sms::OutgoingRow& r : rows)
-        out.append(rowJson(r));
+        out.append(rowJson(r, delivery.value(r.key, sms::DeliveryState::None)));
     return out;
 }
 
@@ -130,7 +133,7 @@ int runCompose(Context& ctx, const QMap<QString, QString>& args)
         return Done;
     }
     for (const sms::OutgoingRow& r : *rows)
-        printRow(ctx.out, r);
+        printRow(ctx.out, r, sms::DeliveryState::None);
     ctx.out << sms::candidatesText(result.candidates) << '\n'
             << sms::smsTotalText(result.smsTotal) << Qt::endl;
     return Done;
@@ -144,13 +147,16 @@ int runOutbox(Context& ctx, const QMap<QString, QString>& args)
     const std::optional<QList<sms::OutgoingRow>> rows = readOutbox(ctx, *store);
     if (!rows)
         return Failed;
+    const std::optional<DeliveryStates> delivery = readDeliveryStates(ctx, *store);
+    if (!delivery)
+        return Failed;
     if (args.contains(kJson)) {
-        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("rows"), rowsJson(*rows)}})
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("rows"), rowsJson(*rows, *delivery)}})
                        .toJson(QJsonDocument::Indented);
         return Done;
     }
     for (const sms::OutgoingRow& r : *rows)
-        printRow(ctx.out, r);
+        printRow(ctx.out, r, delivery->value(r.key, sms::DeliveryState::None));
     ctx.out << "Всего строк: " << rows->size() << Qt::endl;
     return Done;
 }
@@ -164,6 +170,15 @@ std::optional<QList<sms::OutgoingRow>> readOutbox(Context& ctx, const db::Databa
     if (!rows)
         ctx.fail(QStringLiteral("Не удалось прочитать список отправки: %1").arg(error));
     return rows;
+}
+
+std::optional<DeliveryStates> readDeliveryStates(Context& ctx, const db::Database& db)
+{
+    QString error;
+    std::optional<DeliveryStates> states = sms::deliveryStates(db, &error);
+    if (!states)
+        ctx.fail(QStringLiteral("Не удалось прочитать отчёты о доставке: %1").arg(error));
+    return states;
 }
 
 void registerComposeCommands(QList<Command>& list)

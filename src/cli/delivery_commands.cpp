@@ -10,10 +10,14 @@
 #include "gsm/homework_inbox.h"
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
+#include "gsm/status_reports.h"
 #include "io/channels/channel_factories.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QTimer>
 
@@ -210,21 +214,54 @@ void pause(int ms)
     loop.exec();
 }
 
+// "--seconds N": a whole number of seconds, at least `least`; nothing after a usage message.
+std::optional<int> secondsOption(Context& ctx, const QMap<QString, QString>& args, int fallback,
+                                 int least)
+{
+    if (!args.contains(QStringLiteral("seconds")))
+        return fallback;
+    bool ok = false;
+    const int seconds = args.value(QStringLiteral("seconds")).toInt(&ok);
+    if (!ok || seconds < least) {
+        ctx.wrongUsage(QStringLiteral("--seconds: целое число секунд, не меньше %1.").arg(least));
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// The store and the modem a modem command works with; the exit status after a printed failure.
+struct ModemSession
+{
+    db::Database* store = nullptr;
+    std::unique_ptr<gsm::SerialModem> modem;
+    int failure = Done;
+};
+
+ModemSession openModemSession(Context& ctx, const QMap<QString, QString>& args)
+{
+    ModemSession s;
+    s.store = ctx.database();
+    if (!s.store) {
+        s.failure = Failed;
+        return s;
+    }
+    s.modem = openModem(ctx, args);
+    if (!s.modem)
+        s.failure = args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
+    return s;
+}
+
 int runInbox(Context& ctx, const QMap<QString, QString>& args)
 {
-    int seconds = 1;
-    if (args.contains(QStringLiteral("seconds"))) {
-        bool ok = false;
-        seconds = args.value(QStringLiteral("seconds")).toInt(&ok);
-        if (!ok || seconds < 1)
-            return ctx.wrongUsage(QStringLiteral("--seconds: целое число секунд, не меньше 1."));
-    }
-    db::Database* store = ctx.database();
-    if (!store)
-        return Failed;
-    std::unique_ptr<gsm::SerialModem> modem = openModem(ctx, args);
-    if (!modem)
-        return args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
+    const std::optional<int> asked = secondsOption(ctx, args, 1, 1);
+    if (!asked)
+        return WrongUsage;
+    const int seconds = *asked;
+    ModemSession session = openModemSession(ctx, args);
+    if (session.failure != Done)
+        return session.failure;
+    db::Database* store = session.store;
+    gsm::SerialModem* modem = session.modem.get();
     QElapsedTimer clock;
     clock.start();
     // One listing a second, as the main window's timer asks, for as long as asked.
@@ -245,6 +282,57 @@ int runInbox(Context& ctx, const QMap<QString, QString>& args)
         if (poll + 1 < seconds && next > 0)
             pause(int(next));
     }
+    return Done;
+}
+
+// Asks the modem for the delivery reports it keeps, listens for announced ones for a while, and
+// shows what became of every row that went out through the modem.
+int runStatus(Context& ctx, const QMap<QString, QString>& args)
+{
+    const std::optional<int> seconds = secondsOption(ctx, args, 0, 0);
+    if (!seconds)
+        return WrongUsage;
+    ModemSession session = openModemSession(ctx, args);
+    if (session.failure != Done)
+        return session.failure;
+    db::Database* store = session.store;
+    gsm::StatusReportCollector collector(session.modem->link(), *store);
+    QString error;
+    int received = 0;
+    QObject::connect(&collector, &gsm::StatusReportCollector::reportStored, [&] { ++received; });
+    QObject::connect(&collector, &gsm::StatusReportCollector::storeFailed,
+                     [&](const QString& why) { error = why; });
+    if (!collector.collectNow(&error))
+        return ctx.fail(QStringLiteral("Отчёты о доставке не получены: ") + error);
+    if (*seconds > 0)
+        pause(*seconds * 1000);
+    if (!error.isEmpty())
+        return ctx.fail(QStringLiteral("Отчёт о доставке не сохранён: ") + error);
+
+    const std::optional<QList<sms::OutgoingRow>> rows = readOutbox(ctx, *store);
+    const std::optional<DeliveryStates> states =
+        rows ? readDeliveryStates(ctx, *store) : std::nullopt;
+    if (!states)
+        return Failed;
+    QJsonArray json;
+    for (int i = 0; i < rows->size(); ++i) {
+        const sms::OutgoingRow& r = rows->at(i);
+        const sms::DeliveryState state = states->value(r.key, sms::DeliveryState::None);
+        if (state == sms::DeliveryState::None)
+            continue;
+        json.append(QJsonObject{{QStringLiteral("row"), i + 1},
+                                {QStringLiteral("tel"), r.address},
+                                {QStringLiteral("delivery"), sms::deliveryStateText(state)}});
+        if (!args.contains(QStringLiteral("json")))
+            ctx.out << rowLine(i + 1, r, sms::deliveryStateText(state)) << '\n';
+    }
+    if (args.contains(QStringLiteral("json"))) {
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("received"), received},
+                                             {QStringLiteral("rows"), json}})
+                       .toJson(QJsonDocument::Indented);
+        return Done;
+    }
+    ctx.out << QStringLiteral("Получено отчётов о доставке: %1").arg(received) << Qt::endl;
     return Done;
 }
 
@@ -288,6 +376,19 @@ void registerDeliveryCommands(QList<Command>& list)
                       QStringLiteral("сколько секунд опрашивать модем, раз в секунду (по "
                                      "умолчанию 1)")}},
                     runInbox};
+    list << Command{
+        QStringLiteral("status"),
+        QStringLiteral("получить от модема отчёты о доставке и показать, что стало со "
+                       "строками, отправленными через модем (столбец «Доставка»)"),
+        {port,
+         wait,
+         {QStringLiteral("seconds"), QStringLiteral("N"),
+          QStringLiteral("сколько секунд ещё ждать отчётов, которые модем присылает "
+                         "сам (по умолчанию 0)")},
+         {QStringLiteral("json"), QString(), QStringLiteral("вывести один документ JSON")}},
+        runStatus,
+        {},
+        kSendJournalRight};
 }
 
 } // namespace tavrel::cli

@@ -63,7 +63,8 @@ QString concatenationHeader(quint8 reference, int total, int sequence)
 }
 
 QList<SubmitPart> encodeMessage(const QString& number, const QString& text, int coding,
-                                ConcatenationReference& reference, const QString& messageRef)
+                                ConcatenationReference& reference, const QString& messageRef,
+                                bool statusReports)
 {
     const QStringList pieces = splitIntoParts(text, coding);
     const auto total = static_cast<int>(pieces.size());
@@ -78,6 +79,7 @@ QList<SubmitPart> encodeMessage(const QString& number, const QString& text, int 
         sms.Text = pieces[k];
         sms.Coding = coding;
         sms.MessageRef = messageRef;
+        sms.StatusReportRequest = statusReports;
         if (total > 1)
             sms.UDH = concatenationHeader(ref, total, k + 1);
         const QString pdu = sms.encodeSubmit();

@@ -44,9 +44,9 @@ QStringList splitIntoParts(const QString& text, int coding);
 QString concatenationHeader(quint8 reference, int total, int sequence);
 
 // Every PDU of the text in sending order; the reference is drawn only when the text is cut.
-// Throws PduEncodeError.
+// With `statusReports` each part asks for a delivery report. Throws PduEncodeError.
 QList<SubmitPart> encodeMessage(const QString& number, const QString& text, int coding,
                                 ConcatenationReference& reference,
-                                const QString& messageRef = QString());
+                                const QString& messageRef = QString(), bool statusReports = false);
 
 } // namespace tavrel::gsm

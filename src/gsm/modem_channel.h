@@ -17,6 +17,12 @@ class ModemLink;
 struct ModemTimeouts;
 enum class SubmitOutcome;
 
+// The loop's end when the port hung up or failed.
+inline const QString kModemLinkLost = QStringLiteral("Связь с модемом прервана");
+// The loop's end when the modem let this many dialogues in a row run out of time.
+inline constexpr int kMostSilentDialogues = 3;
+inline const QString kModemSilentStop = QStringLiteral("Модем не отвечает — отправка остановлена");
+
 // Why a dialogue ended without the modem's verdict, in Russian; empty for an accepted or refused
 // message.
 QString submitProblem(SubmitOutcome outcome, const ModemTimeouts& timeouts);
@@ -26,9 +32,12 @@ class ModemChannel : public sms::DeliveryChannel
 public:
     ModemChannel(ModemLink& link, const db::Database& db) : m_link(link), m_db(db) {}
 
-    // Sent only when the modem accepted every part. A refused part does not stop the next ones;
-    // a modem that stops answering fails the message at once, and its remaining parts are
-    // not offered.
+    // Sent only when the modem accepted every part; each part asks for a delivery report, and the
+    // accepted ones come back with their references. A refused part does not stop the next ones
+    // and its row says why ("+CMS ERROR: n" and its meaning); a modem that stops answering fails
+    // the message at once, and its remaining parts are not offered. Stopped, which ends the
+    // loop, when the port hung up or failed, and when the modem let kMostSilentDialogues
+    // dialogues in a row run out of time.
     sms::SendResult send(const QString& address, const QString& text) override;
 
     // The coding the format asks for: the 7-bit alphabet when email.trans is on (NULL is off).
@@ -39,6 +48,7 @@ private:
     ModemLink& m_link;
     const db::Database& m_db;
     ConcatenationReference m_reference;
+    int m_silentDialogues = 0; // in a row, across messages
 };
 
 } // namespace tavrel::gsm

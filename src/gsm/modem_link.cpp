@@ -9,6 +9,11 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr char kEscape = 27;
+// How long the modem must stay quiet before what it said is taken as all it had to say.
+constexpr int kQuietMs = 200;
+// A modem that keeps talking is not drained for ever.
+constexpr int kMostDrainRounds = 25;
+constexpr int kAtAttempts = 3;
 
 // Calls `each` for every line of `text` that a CR or LF has ended, trimmed; returns where the
 // unfinished rest begins.
@@ -31,6 +36,22 @@ bool isErrorLine(const QByteArray& line)
     return line.contains("ERROR");
 }
 
+// The whole number after `prefix` on the first complete line that starts with it.
+std::optional<int> numberAfter(const QByteArray& received, QByteArrayView prefix)
+{
+    std::optional<int> number;
+    forCompleteLines(received, [&](const QByteArray& line) {
+        if (!line.startsWith(prefix))
+            return false;
+        bool ok = false;
+        const int n = line.mid(prefix.size()).trimmed().toInt(&ok);
+        if (ok)
+            number = n;
+        return true;
+    });
+    return number;
+}
+
 } // namespace
 
 std::optional<bool> finalAnswer(const QByteArray& received)
@@ -46,6 +67,11 @@ std::optional<bool> finalAnswer(const QByteArray& received)
     return verdict;
 }
 
+std::optional<int> cmsErrorCode(const QByteArray& received)
+{
+    return numberAfter(received, "+CMS ERROR:");
+}
+
 ModemLink::ModemLink(QObject* parent) : QObject(parent) {}
 
 void ModemLink::attach(QIODevice* device)
@@ -56,6 +82,7 @@ void ModemLink::attach(QIODevice* device)
     m_rx.clear();
     m_listing = false;
     m_pduLineNext = false;
+    m_reportLineNext = false;
     m_pendingAnswers = 0;
     if (!device)
         return;
@@ -116,6 +143,15 @@ void ModemLink::takeLines()
 
 void ModemLink::takeLine(const QByteArray& line)
 {
+    if (m_reportLineNext) {
+        m_reportLineNext = false;
+        emit statusReportReceived(QString::fromLatin1(line));
+        return;
+    }
+    if (line.startsWith("+CDS:")) {
+        m_reportLineNext = true;
+        return;
+    }
     if (m_pduLineNext) {
         m_pduLineNext = false;
         emit messageListed(QString::fromLatin1(line));
@@ -133,6 +169,104 @@ void ModemLink::takeLine(const QByteArray& line)
         m_listing = false;
         emit listingFinished();
     }
+}
+
+void ModemLink::drain(int quietMs)
+{
+    for (int round = 0; round < kMostDrainRounds && isOpen(); ++round) {
+        dropInput();
+        bool heard = false;
+        const auto listen = connect(this, &ModemLink::received, this, [&heard] { heard = true; });
+        waitFor([&heard] { return heard; }, quietMs);
+        disconnect(listen);
+        if (!heard)
+            break;
+    }
+    dropInput();
+}
+
+void ModemLink::dropInput()
+{
+    // What the port holds but has not announced yet is part of the stale input too.
+    if (isOpen() && m_device->bytesAvailable() > 0)
+        onReadyRead();
+    takeReports(m_rx);
+    m_rx.clear();
+}
+
+void ModemLink::takeReports(const QByteArray& received)
+{
+    bool next = false;
+    forCompleteLines(received, [&](const QByteArray& line) {
+        if (next)
+            emit statusReportReceived(QString::fromLatin1(line));
+        next = !next && line.startsWith("+CDS:");
+        return false;
+    });
+}
+
+std::optional<bool> ModemLink::ask(const QByteArray& text)
+{
+    m_rx.clear();
+    if (!write(text + "\r\n"))
+        return false;
+    std::optional<bool> verdict;
+    waitFor(
+        [&] {
+            verdict = finalAnswer(m_rx);
+            return verdict.has_value();
+        },
+        m_timeouts.handshakeMs);
+    return verdict;
+}
+
+bool ModemLink::handshake(QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!isOpen())
+        return fail(QStringLiteral("Модем не подключен."));
+    if (m_inDialogue)
+        return fail(QStringLiteral("Модем занят другим сообщением."));
+    m_inDialogue = true;
+    struct DialogueEnd
+    {
+        ModemLink* link;
+        ~DialogueEnd()
+        {
+            link->m_inDialogue = false;
+            link->m_rx.clear();
+        }
+    } end{this};
+    m_pendingAnswers = 0;
+    m_listing = false;
+    write(QByteArray(1, kEscape));
+    drain(kQuietMs);
+    m_staleInput = false;
+    // A command half-typed by a predecessor turns the first "AT" into garbage the modem
+    // refuses; the next one then stands alone.
+    std::optional<bool> alive = ask("AT");
+    for (int attempt = 1; attempt < kAtAttempts && alive == false; ++attempt)
+        alive = ask("AT");
+    if (!alive)
+        return fail(kModemSilent.trimmed());
+    if (!*alive)
+        return fail(QStringLiteral("Модем не отвечает на команду AT: ") +
+                    QString::fromLatin1(m_rx.trimmed()));
+    const std::optional<bool> pduMode = ask("AT+CMGF=0");
+    if (!pduMode)
+        return fail(kModemSilent.trimmed());
+    if (!*pduMode)
+        return fail(QStringLiteral("Модем не перешёл в режим PDU: ") +
+                    QString::fromLatin1(m_rx.trimmed()));
+    // Reports straight to us ("+CDS"); a modem that refuses stores them, and the inbox poll
+    // lists them instead.
+    ask("AT+CNMI=2,0,0,1,0");
+    takeReports(m_rx);
+    return true;
 }
 
 bool ModemLink::pollInbox()
@@ -196,7 +330,7 @@ bool ModemLink::waitFor(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
-SubmitOutcome ModemLink::submit(const SubmitPart& part)
+SubmitOutcome ModemLink::submit(const SubmitPart& part, SubmitAnswer* answer)
 {
     if (m_inDialogue)
         return SubmitOutcome::Busy;
@@ -211,16 +345,23 @@ SubmitOutcome ModemLink::submit(const SubmitPart& part)
     m_awaitingFirstAnswer = false;
     m_listing = false;
     m_pendingAnswers = 0;
-    m_rx.clear();
+    takeLines();
     struct DialogueEnd
     {
         ModemLink* link;
         ~DialogueEnd()
         {
+            link->takeReports(link->m_rx);
             link->m_inDialogue = false;
             link->m_rx.clear();
         }
     } end{this};
+    // A late prompt or verdict of a dialogue that timed out must not be read as this one's.
+    if (m_staleInput)
+        drain(kQuietMs);
+    else
+        dropInput();
+    m_staleInput = false;
 
     if (!write("AT+CMGS=" + QByteArray::number(part.length) + "\r\n"))
         return SubmitOutcome::Closed;
@@ -235,13 +376,17 @@ SubmitOutcome ModemLink::submit(const SubmitPart& part)
         m_timeouts.promptMs);
     if (!isOpen())
         return SubmitOutcome::Closed;
-    if (refused)
+    if (refused) {
+        noteRefusal(answer);
         return SubmitOutcome::Refused;
+    }
     if (!prompted) {
         // Escape leaves the text-entry state, should the prompt come late.
         write(QByteArray(1, kEscape));
+        m_staleInput = true;
         return SubmitOutcome::NoPrompt;
     }
+    takeReports(m_rx);
     m_rx.clear();
     if (!write(part.pdu.toLatin1() + kCtrlZ))
         return SubmitOutcome::Closed;
@@ -254,9 +399,37 @@ SubmitOutcome ModemLink::submit(const SubmitPart& part)
         m_timeouts.answerMs);
     if (!isOpen())
         return SubmitOutcome::Closed;
-    if (!verdict)
+    if (!verdict) {
+        m_staleInput = true;
         return SubmitOutcome::NoAnswer;
-    return *verdict ? SubmitOutcome::Accepted : SubmitOutcome::Refused;
+    }
+    if (!*verdict) {
+        noteRefusal(answer);
+        return SubmitOutcome::Refused;
+    }
+    if (answer)
+        answer->reference = messageReference(m_rx);
+    return SubmitOutcome::Accepted;
+}
+
+void ModemLink::noteRefusal(SubmitAnswer* answer) const
+{
+    if (!answer)
+        return;
+    answer->cmsError = cmsErrorCode(m_rx);
+    forCompleteLines(m_rx, [answer](const QByteArray& line) {
+        if (isErrorLine(line))
+            answer->errorLine = line;
+        return isErrorLine(line);
+    });
+}
+
+std::optional<int> messageReference(const QByteArray& received)
+{
+    const std::optional<int> reference = numberAfter(received, "+CMGS:");
+    if (reference && *reference >= 0 && *reference <= 255)
+        return reference;
+    return std::nullopt;
 }
 
 } // namespace tavrel::gsm

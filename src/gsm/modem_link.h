@@ -20,10 +20,22 @@
 
 namespace tavrel::gsm {
 
+// The port opened, but nothing on it answered "AT" (as the status panel shows it).
+inline const QString kModemSilent = QStringLiteral(" Модем не отвечает");
+
 struct ModemTimeouts
 {
-    int promptMs = 30000; // for ">" after AT+CMGS
-    int answerMs = 60000; // for the final OK or ERROR
+    int promptMs = 30000;   // for ">" after AT+CMGS
+    int answerMs = 60000;   // for the final OK or ERROR
+    int handshakeMs = 5000; // for the OK to each command that opens the conversation
+};
+
+// What the modem said to one AT+CMGS dialogue besides its verdict.
+struct SubmitAnswer
+{
+    std::optional<int> reference; // the message reference of "+CMGS: <mr>"
+    std::optional<int> cmsError;  // the number of "+CMS ERROR: <n>"
+    QByteArray errorLine;         // the refusal as the modem wrote it
 };
 
 enum class SubmitOutcome {
@@ -53,6 +65,13 @@ public:
     // Writes the command followed by CR LF. False when the device is closed or refuses.
     bool command(const QByteArray& text);
 
+    // Opens the conversation on a freshly opened port, whatever a killed predecessor left
+    // behind: ESC ends a half-typed PDU, whatever the modem still had to say is drained, then
+    // "AT" and "AT+CMGF=0" must each be answered "OK". Delivery reports are asked for as
+    // unsolicited "+CDS" where the modem can; one that cannot keeps them for the inbox listing.
+    // False with "Модем не отвечает" (or the modem's refusal) when the modem is not usable.
+    bool handshake(QString* error);
+
     // The connecting mark: set by a connect request, cleared by the modem's first characters
     // (which emit answered()) or by a dialogue.
     void expectFirstAnswer() { m_awaitingFirstAnswer = true; }
@@ -70,13 +89,17 @@ public:
     bool listInbox(QStringList* pdus, QString* error);
 
     // One AT+CMGS dialogue: announce the length, wait for ">", give the PDU and Ctrl-Z, wait for
-    // the verdict.
-    SubmitOutcome submit(const SubmitPart& part);
+    // the verdict. Only a prompt that comes after the command counts: input left from before
+    // is dropped first, and after a dialogue that timed out it is drained until the modem is
+    // quiet.
+    SubmitOutcome submit(const SubmitPart& part, SubmitAnswer* answer = nullptr);
     bool inDialogue() const { return m_inDialogue; }
 
 signals:
     void answered();
     void messageListed(const QString& pdu);
+    // A delivery report the modem announced unsolicited ("+CDS"), as its PDU.
+    void statusReportReceived(const QString& pdu);
     void listingFinished();
 
     // Internal: new characters arrived.
@@ -88,6 +111,15 @@ private:
     void takeLine(const QByteArray& line);
     bool waitFor(const std::function<bool()>& done, int timeoutMs);
     bool write(const QByteArray& bytes);
+    // Discards what the modem says until it has been quiet for `quietMs`.
+    void drain(int quietMs);
+    // Drops input not yet taken, keeping any delivery report in it.
+    void dropInput();
+    // The final answer to `text` within the handshake wait.
+    std::optional<bool> ask(const QByteArray& text);
+    // Hands out the "+CDS" reports among the complete lines of what a dialogue read.
+    void takeReports(const QByteArray& received);
+    void noteRefusal(SubmitAnswer* answer) const;
 
     QPointer<QIODevice> m_device;
     QMetaObject::Connection m_readConnection;
@@ -97,7 +129,9 @@ private:
     bool m_awaitingFirstAnswer = false;
     bool m_inDialogue = false;
     bool m_listing = false;
-    bool m_pduLineNext = false; // the line after "+CMGL:" is the message's PDU
+    bool m_pduLineNext = false;    // the line after "+CMGL:" is the message's PDU
+    bool m_reportLineNext = false; // the line after "+CDS:" is the report's PDU
+    bool m_staleInput = false;     // a dialogue timed out: its answer may still come
     // Commands still owed their OK or ERROR: the listing ends with the last of them, not with
     // the answer to an earlier command ("AT+CMGF=0" right after connecting).
     int m_pendingAnswers = 0;
@@ -107,5 +141,11 @@ private:
 // The modem's verdict in the complete lines of `received`: true for "OK", false for a line
 // with "ERROR"; nothing while neither has come.
 std::optional<bool> finalAnswer(const QByteArray& received);
+
+// The number of a "+CMS ERROR: <n>" line in `received`; nothing without one.
+std::optional<int> cmsErrorCode(const QByteArray& received);
+
+// The message reference of a "+CMGS: <mr>" line in `received` (0 to 255); nothing without one.
+std::optional<int> messageReference(const QByteArray& received);
 
 } // namespace tavrel::gsm

@@ -5,6 +5,12 @@ namespace tavrel::gsm {
 SerialModem::SerialModem(QObject* parent) : QObject(parent), m_port(this), m_link(this)
 {
     m_link.attach(&m_port);
+    // A hang-up (the port reads end-of-file, which Qt reports as a read error) or a pulled
+    // adapter leaves the port open but dead; closed, it tells every waiting dialogue at once.
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && m_port.isOpen())
+            m_port.close();
+    });
 }
 
 bool SerialModem::open(const QString& portName, QString* error)
@@ -29,8 +35,16 @@ bool SerialModem::open(const QString& portName, QString* error)
     // works without it.
     m_port.setDataTerminalReady(false);
     m_port.clearError();
-    if (!m_link.command("AT+CMGF=0"))
-        return fail(m_port.errorString());
+    // Whatever the port still held from before this program opened it is no answer of ours.
+    m_port.clear(QSerialPort::Input);
+    m_port.clearError();
+    QString why;
+    if (!m_link.handshake(&why)) {
+        if (error)
+            *error = why;
+        m_port.close();
+        return false;
+    }
     return true;
 }
 

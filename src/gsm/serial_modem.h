@@ -40,8 +40,9 @@ public:
     const PortSettings& settings() const { return m_settings; }
     void setSettings(const PortSettings& settings) { m_settings = settings; }
 
-    // Opens the named port with the current settings and puts the modem into PDU mode
-    // ("AT+CMGF=0"). False with the system's reason, in Russian, and the port closed on failure.
+    // Opens the named port with the current settings and opens the conversation (see
+    // ModemLink::handshake): the modem is in PDU mode and answering when this returns true.
+    // False with the system's reason, or "Модем не отвечает", and the port closed on failure.
     bool open(const QString& portName, QString* error);
     void close();
     bool isOpen() const { return m_port.isOpen(); }

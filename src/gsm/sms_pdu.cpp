@@ -4,6 +4,7 @@
 #include "hex.h"
 
 #include <QStringView>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <optional>
@@ -18,6 +19,8 @@ constexpr int kTimeStampLength = 7;
 
 constexpr quint8 kSubmitWithRelativeValidity = 0x11;
 constexpr quint8 kHeaderIndicator = 0x40;
+constexpr quint8 kStatusReportRequest = 0x20;
+constexpr quint8 kStatusReportType = 0x02;
 constexpr quint8 kInternational = 0x91;
 constexpr quint8 kUnknownNumberType = 0x81;
 constexpr quint8 kLongestValidity = 0xFF;
@@ -220,8 +223,9 @@ QString SmsPdu::encodeSubmit()
         Coding == Ucs2 ? ucs2UserData(Text, header) : gsm7UserData(Text, header);
     QByteArray tpdu;
     tpdu.reserve(data.octets.size() + 20);
-    tpdu.append(
-        static_cast<char>(kSubmitWithRelativeValidity | (header.isEmpty() ? 0 : kHeaderIndicator)));
+    tpdu.append(static_cast<char>(kSubmitWithRelativeValidity |
+                                  (header.isEmpty() ? 0 : kHeaderIndicator) |
+                                  (StatusReportRequest ? kStatusReportRequest : 0)));
     tpdu.append(messageReference(MessageRef));
     tpdu.append(addressField(Number));
     tpdu.append('\0'); // TP-PID: a plain short message
@@ -292,17 +296,62 @@ std::optional<SmsPdu::UserData> SmsPdu::userData() const
 
 QString SmsPdu::senderNumber() const
 {
-    const qsizetype typeAt = m_addressLengthAt + 1;
+    return m_isMessage ? addressAt(m_addressLengthAt) : QString();
+}
+
+QString SmsPdu::addressAt(qsizetype lengthAt) const
+{
+    const int digits = octet(lengthAt);
+    const qsizetype typeAt = lengthAt + 1;
     const int type = octet(typeAt);
-    const qsizetype fieldLength = (m_addressDigits + 1) / 2;
-    if (!m_isMessage || type < 0 || typeAt + 1 + fieldLength > m_octets.size())
+    const qsizetype fieldLength = (digits + 1) / 2;
+    if (digits < 0 || type < 0 || typeAt + 1 + fieldLength > m_octets.size())
         return {};
     const QByteArrayView field = QByteArrayView(m_octets).sliced(typeAt + 1, fieldLength);
     if ((type & 0x50) == 0x50) // alphanumeric: the digit count counts semi-octets of septets
-        return fromSeptets(unpackSeptets(field, 0, m_addressDigits * 4 / 7));
+        return fromSeptets(unpackSeptets(field, 0, digits * 4 / 7));
     const bool international = ((type >> 4) & 7) == 1;
-    return (international ? QStringLiteral("+") : QString()) +
-           semiOctetDigits(field, m_addressDigits);
+    return (international ? QStringLiteral("+") : QString()) + semiOctetDigits(field, digits);
+}
+
+// Year, month, day, hour, minute, second, each two swapped decimal semi-octets, and the zone in
+// quarter hours, its sign in bit 3 of the tens digit (TS 23.040 9.2.3.11).
+QDateTime SmsPdu::timeStampAt(qsizetype at) const
+{
+    if (at < 0 || at + kTimeStampLength > m_octets.size())
+        return {};
+    int values[kTimeStampLength];
+    for (int i = 0; i < kTimeStampLength; ++i) {
+        const int v = octet(at + i);
+        const int tens = v & (i == kTimeStampLength - 1 ? 0x07 : 0x0F);
+        values[i] = tens * 10 + (v >> 4);
+    }
+    const bool west = octet(at + kTimeStampLength - 1) & 0x08;
+    const QDate day(2000 + values[0], values[1], values[2]);
+    const QTime time(values[3], values[4], values[5]);
+    if (!day.isValid() || !time.isValid())
+        return {};
+    const int offset = (west ? -1 : 1) * values[6] * 15 * 60;
+    return QDateTime(day, time, QTimeZone(offset));
+}
+
+std::optional<sms::DeliveryReport> SmsPdu::statusReport() const
+{
+    const int first = octet(m_firstOctetAt);
+    if (first < 0 || (first & 0x03) != kStatusReportType)
+        return std::nullopt;
+    const int reference = octet(m_firstOctetAt + 1);
+    const qsizetype recipientAt = m_firstOctetAt + 2;
+    const int digits = octet(recipientAt);
+    const qsizetype stampAt = recipientAt + 2 + (digits + 1) / 2;
+    const int status = octet(stampAt + 2 * kTimeStampLength);
+    if (reference < 0 || digits < 0 || status < 0)
+        return std::nullopt;
+    const QString recipient = addressAt(recipientAt);
+    if (recipient.isEmpty() && digits > 0)
+        return std::nullopt;
+    return sms::DeliveryReport{reference, recipient, timeStampAt(stampAt + kTimeStampLength),
+                               status};
 }
 
 QString SmsPdu::decodedText() const

@@ -1,7 +1,9 @@
 #pragma once
 // One SMS in PDU form, the hexadecimal text the modem takes after "AT+CMGS=" and lists
 // after "+CMGL:". Builds an SMS-SUBMIT from a number and a text, and reads a received SMS-DELIVER
-// (or SMS-SUBMIT) back. One object serves one message (TSMS).
+// (or SMS-SUBMIT) or SMS-STATUS-REPORT back. One object serves one message (TSMS).
+
+#include "core/sms/delivery_report.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,6 +44,8 @@ public:
     // The user-data header in hexadecimal, its length octet first. SetPDU finds it in a received
     // PDU; set before EncodePDU, it goes in front of the user data.
     QString UDH;
+    // Asks the network for a delivery report (TP-SRR) when encoding.
+    bool StatusReportRequest = false;
 
     // An SMS-SUBMIT from Number, Text, Coding, MessageRef and UDH; sets TPDULength.
     // Throws PduEncodeError and then changes nothing (EncodePDU).
@@ -56,12 +60,19 @@ public:
     // report), kUnknownCodingScheme for an alphabet the codec does not know. Line breaks come out
     // as CR LF (GetText).
     QString decodedText() const;
+    // What a stored SMS-STATUS-REPORT says: reference, recipient, discharge time and status;
+    // nothing for any other PDU or one cut short.
+    std::optional<sms::DeliveryReport> statusReport() const;
 
 private:
     struct UserData;
 
     int octet(qsizetype at) const;
     std::optional<UserData> userData() const;
+    // The address whose digit count stands at `lengthAt`; empty when it cannot be read.
+    QString addressAt(qsizetype lengthAt) const;
+    // The service-centre time stamp at `at`; invalid when it cannot be read.
+    QDateTime timeStampAt(qsizetype at) const;
 
     // Decoding positions: indexes into the readable octets of PDU.
     QByteArray m_octets;

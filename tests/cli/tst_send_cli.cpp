@@ -49,6 +49,8 @@ private slots:
     void modemSendsMarksAndCharges();
     void modemFailuresLeaveRowsWaiting_data();
     void modemFailuresLeaveRowsWaiting();
+    void silentModemIsNotConnected();
+    void deliveryReportsReachTheOutbox();
     void gatewaySendsAndAsksTheBalanceEachTime();
     void gatewayFaultLeavesRowsWaiting();
     void unreadableGatewayPasswordStopsTheCall_data();
@@ -164,13 +166,17 @@ void SendCliTest::modemSendsMarksAndCharges()
 void SendCliTest::modemFailuresLeaveRowsWaiting_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("+CMS ERROR: 500") << QStringList{"--fail-all"};
-    QTest::newRow("silent modem") << QStringList{"--silent"};
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("+CMS ERROR: 500")
+        << QStringList{"--fail-all"} << "не отправлено (+CMS ERROR: 500 (неизвестная ошибка))";
+    QTest::newRow("no prompt") << QStringList{"--no-prompt"}
+                               << "не отправлено (Модем не пригласил к вводу сообщения за 1 с.)";
 }
 
 void SendCliTest::modemFailuresLeaveRowsWaiting()
 {
     QFETCH(QStringList, options);
+    QFETCH(QString, reason);
     test::FakeModemProcess modem;
     QString error;
     QVERIFY2(modem.start(options, &error), qPrintable(error));
@@ -180,10 +186,57 @@ void SendCliTest::modemFailuresLeaveRowsWaiting()
         QStringList{"send", "--channel", "modem", "--port", modem.path(), "--wait", "1"} + kWeek);
 
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.out.contains("не отправлено"), qPrintable(r.out));
+    QVERIFY2(r.out.contains(reason), qPrintable(r.out));
+    // The row keeps the reason where the journal shows it.
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+    QVERIFY2(reason.contains(rows->first().status), qPrintable(rows->first().status));
+    QVERIFY(!rows->first().status.isEmpty());
     QVERIFY(r.out.endsWith("Отправка завершена\n"));
     QCOMPARE(marks(), QStringList(2, QString()));
     QCOMPARE(unsent(m_pupil), 3);
+}
+
+void SendCliTest::silentModemIsNotConnected()
+{
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({"--silent"}, &error), qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    const test::CliRun r =
+        run(QStringList{"send", "--channel", "modem", "--port", modem.path()} + kWeek);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("Модем не отвечает"), qPrintable(r.err));
+    QCOMPARE(marks(), QStringList(2, QString()));
+}
+
+// Each row goes as three parts; the modem keeps their reports until asked, and the network
+// gives up on the last part of the second row.
+void SendCliTest::deliveryReportsReachTheOutbox()
+{
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({"--no-cds", "--report-delay", "0", "--report-fail-every", "6"}, &error),
+             qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    QCOMPARE(run(QStringList{"send", "--channel", "modem", "--port", modem.path()} + kWeek).status,
+             0);
+    const auto deliveries = [this] {
+        QStringList out;
+        const test::CliRun r = run({"outbox", "--json"});
+        for (const QJsonValue& row : QJsonDocument::fromJson(r.out.toUtf8())["rows"].toArray())
+            out << row["delivery"].toString();
+        return out;
+    };
+    QCOMPARE(deliveries(), QStringList(2, "Ожидает"));
+
+    const test::CliRun r = run({"status", "--port", modem.path()});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(": Доставлено\n") && r.out.contains(": Не доставлено\n"),
+             qPrintable(r.out));
+    QVERIFY2(r.out.endsWith("Получено отчётов о доставке: 6\n"), qPrintable(r.out));
+    QCOMPARE(deliveries(), (QStringList{"Доставлено", "Не доставлено"}));
+    QVERIFY(run({"outbox"}).out.contains("  Доставка: Не доставлено\n"));
 }
 
 void SendCliTest::gatewaySendsAndAsksTheBalanceEachTime()

@@ -1,7 +1,10 @@
 // tavrel-fake-modem: a GSM modem in PDU mode on a pseudo-terminal, for tests and demonstrations.
-// It prints the terminal's path on its first line of output, then answers AT, AT+CMGF, AT+CMGS
-// with its PDU and AT+CMGL=0 the way a modem does, and logs every PDU it was given.
+// It prints the terminal's path on its first line of output, then answers AT, AT+CMGF, AT+CNMI,
+// AT+CMGS with its PDU and AT+CMGL=0 the way a modem does, and logs every PDU it was given.
+// A PDU that asks for a status report gets one after a delay: unsolicited as "+CDS" once
+// AT+CNMI asked for that, else kept for the next listing.
 
+#include <poll.h>
 #include <pty.h>
 
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <termios.h>
@@ -29,7 +33,14 @@ const char kUsage[] =
     "  --delay MS          wait MS milliseconds before every answer\n"
     "  --silent            never answer anything\n"
     "  --no-final-answer   give the > prompt, but never answer a PDU\n"
-    "  --echo              echo what it receives, as a modem does before ATE0\n";
+    "  --echo              echo what it receives, as a modem does before ATE0\n"
+    "  --no-prompt         answer commands, but never give the > prompt\n"
+    "  --stale-prompt      start as a killed sender left it: waiting for a PDU, its > prompt\n"
+    "                      still unread on the terminal\n"
+    "  --hang-up-after N   hang up (end) on receiving the Nth PDU, without answering it\n"
+    "  --report-delay MS   status reports come MS milliseconds after the PDU (default 300)\n"
+    "  --report-fail-every N  every Nth status report says the message was not delivered\n"
+    "  --no-cds            refuse AT+CNMI: status reports are only listed by AT+CMGL=0\n";
 
 struct Options
 {
@@ -41,6 +52,12 @@ struct Options
     bool silent = false;
     bool noFinalAnswer = false;
     bool echo = false;
+    bool noPrompt = false;
+    bool stalePrompt = false;
+    long hangUpAfter = 0;
+    long reportDelayMs = 300;
+    long reportFailEvery = 0;
+    bool noCds = false;
 };
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -85,6 +102,18 @@ bool parse(int argc, char** argv, Options& o)
             o.noFinalAnswer = true;
         else if (a == "--echo")
             o.echo = true;
+        else if (a == "--no-prompt")
+            o.noPrompt = true;
+        else if (a == "--stale-prompt")
+            o.stalePrompt = true;
+        else if (a == "--hang-up-after")
+            ok = number(o.hangUpAfter);
+        else if (a == "--report-delay")
+            ok = number(o.reportDelayMs);
+        else if (a == "--report-fail-every")
+            ok = number(o.reportFailEvery);
+        else if (a == "--no-cds")
+            o.noCds = true;
         else
             ok = false;
         if (!ok)
@@ -118,10 +147,72 @@ long tpduLength(const std::string& pdu)
     return long(pdu.size() / 2) - 1 - sca;
 }
 
+int hexValue(const std::string& pdu, size_t octet)
+{
+    if (2 * octet + 2 > pdu.size())
+        return -1;
+    char* end = nullptr;
+    const std::string pair = pdu.substr(2 * octet, 2);
+    const long v = std::strtol(pair.c_str(), &end, 16);
+    return *end == '\0' ? int(v) : -1;
+}
+
+std::string hexOctet(int v)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(v >> 4) & 0xF], kDigits[v & 0xF]};
+}
+
+// A service-centre time stamp: semi-octets, the zone in quarter hours (+3 h).
+std::string timeStamp(std::time_t when)
+{
+    std::tm t{};
+    when += 3 * 3600;
+    gmtime_r(&when, &t);
+    std::string out;
+    for (const int v :
+         {t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, 12})
+        out += hexOctet((v % 10) << 4 | v / 10);
+    return out;
+}
+
+struct PendingReport
+{
+    std::chrono::steady_clock::time_point due;
+    std::string pdu;
+};
+
 class Modem
 {
 public:
-    Modem(int fd, const Options& o) : m_fd(fd), m_o(o) {}
+    Modem(int fd, const Options& o) : m_fd(fd), m_o(o)
+    {
+        if (o.stalePrompt) {
+            m_expectPdu = true;
+            write("\r\n> ");
+        }
+    }
+
+    bool hungUp() const { return m_hungUp; }
+
+    // Reports whose time has come: straight to the terminal when asked for and no PDU is being
+    // typed, else into the store the listing reads.
+    void deliverDueReports()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->due > now || (m_cds && m_expectPdu)) {
+                ++it;
+                continue;
+            }
+            if (m_cds)
+                answer("\r\n+CDS: " + std::to_string(tpduLength(it->pdu)) + "\r\n" + it->pdu +
+                       "\r\n");
+            else
+                m_stored.push_back(it->pdu);
+            it = m_pending.erase(it);
+        }
+    }
 
     void feed(const char* data, size_t n)
     {
@@ -143,6 +234,8 @@ private:
                 m_pdu += c;
             return;
         }
+        if (c == 0x1B) // Escape outside text entry is ignored, as modems do
+            return;
         if (c == '\r' || c == '\n') {
             const std::string line = trimmed(m_line);
             m_line.clear();
@@ -158,11 +251,20 @@ private:
         const std::string cmd = upper(line);
         if (cmd == "AT" || cmd.rfind("AT+CMGF=", 0) == 0 || cmd == "ATE0" || cmd == "ATE1")
             answer("\r\nOK\r\n");
-        else if (cmd.rfind("AT+CMGS=", 0) == 0) {
+        else if (cmd.rfind("AT+CNMI=", 0) == 0) {
+            // Only the report setting, the fourth value, matters here: "+CDS" for ds=1.
+            size_t at = 8;
+            for (int comma = 0; comma < 3 && at != std::string::npos; ++comma)
+                at = cmd.find(',', at) == std::string::npos ? std::string::npos
+                                                            : cmd.find(',', at) + 1;
+            m_cds = !m_o.noCds && at != std::string::npos && at < cmd.size() && cmd[at] == '1';
+            answer(m_o.noCds ? "\r\nERROR\r\n" : "\r\nOK\r\n");
+        } else if (cmd.rfind("AT+CMGS=", 0) == 0) {
             m_announced = std::strtol(cmd.c_str() + 8, nullptr, 10);
             m_expectPdu = true;
             m_pdu.clear();
-            answer("\r\n> ");
+            if (!m_o.noPrompt)
+                answer("\r\n> ");
         } else if (cmd == "AT+CMGL=0")
             answer(listing());
         else
@@ -177,6 +279,10 @@ private:
             std::ofstream log(m_o.logPath, std::ios::app);
             log << m_pdu << '\n';
         }
+        if (m_o.hangUpAfter > 0 && m_submitted >= m_o.hangUpAfter) {
+            m_hungUp = true;
+            return;
+        }
         if (m_o.noFinalAnswer)
             return;
         // A real modem refuses a PDU whose length differs from the announced one.
@@ -184,8 +290,33 @@ private:
             answer("\r\n+CMS ERROR: 304\r\n");
         else if (m_o.failAll || (m_o.failEvery > 0 && m_submitted % m_o.failEvery == 0))
             answer("\r\n+CMS ERROR: 500\r\n");
-        else
-            answer("\r\n+CMGS: " + std::to_string(m_reference++ % 256) + "\r\n\r\nOK\r\n");
+        else {
+            const int reference = int(m_reference++ % 256);
+            scheduleReport(reference);
+            answer("\r\n+CMGS: " + std::to_string(reference) + "\r\n\r\nOK\r\n");
+        }
+    }
+
+    // An SMS-STATUS-REPORT for the accepted PDU when it asked for one (TP-SRR): the reference
+    // the modem gave, the recipient as addressed, two time stamps and the status.
+    void scheduleReport(int reference)
+    {
+        const int sca = hexValue(m_pdu, 0);
+        const int first = sca < 0 ? -1 : hexValue(m_pdu, size_t(sca) + 1);
+        if (first < 0 || !(first & 0x20))
+            return;
+        const size_t addressAt = size_t(sca) + 3;
+        const int digits = hexValue(m_pdu, addressAt);
+        if (digits < 0 || 2 * (addressAt + 2 + size_t(digits + 1) / 2) > m_pdu.size())
+            return;
+        const std::string address = m_pdu.substr(2 * addressAt, 2 * (2 + size_t(digits + 1) / 2));
+        ++m_reports;
+        const bool failed = m_o.reportFailEvery > 0 && m_reports % m_o.reportFailEvery == 0;
+        const std::time_t now = std::time(nullptr);
+        const std::string pdu = "0006" + hexOctet(reference) + address + timeStamp(now) +
+                                timeStamp(now + 5) + (failed ? "41" : "00");
+        m_pending.push_back(
+            {std::chrono::steady_clock::now() + std::chrono::milliseconds(m_o.reportDelayMs), pdu});
     }
 
     void cancelSubmit()
@@ -213,6 +344,10 @@ private:
                 m_listed = index;
             }
         }
+        for (const std::string& pdu : m_stored)
+            out += "\r\n+CMGL: " + std::to_string(++m_storedIndex + 100) + ",0,," +
+                   std::to_string(tpduLength(pdu)) + "\r\n" + pdu;
+        m_stored.clear();
         return out + "\r\n\r\nOK\r\n";
     }
 
@@ -247,6 +382,12 @@ private:
     long m_submitted = 0;
     size_t m_listed = 0;
     unsigned m_reference = 1;
+    bool m_hungUp = false;
+    bool m_cds = false;
+    long m_reports = 0;
+    std::vector<PendingReport> m_pending;
+    std::vector<std::string> m_stored;
+    size_t m_storedIndex = 0;
 };
 
 } // namespace
@@ -284,7 +425,13 @@ int main(int argc, char** argv)
 
     Modem modem(master, options);
     std::vector<char> buffer(4096);
-    while (!g_stop) {
+    while (!g_stop && !modem.hungUp()) {
+        // Woken often enough to hand out the status reports on time.
+        pollfd in{master, POLLIN, 0};
+        const int ready = ::poll(&in, 1, 50);
+        modem.deliverDueReports();
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
         const ssize_t n = ::read(master, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;

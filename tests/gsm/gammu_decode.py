@@ -1,5 +1,6 @@
-"""Decodes SMS-SUBMIT PDUs given as hexadecimal arguments with python-gammu and prints, as one
-JSON list, what it read from each: number, text and concatenation header. Fails when gammu is
+"""Decodes PDUs given as hexadecimal arguments with python-gammu and prints, as one JSON list,
+what it read from each: for an SMS-SUBMIT the number, text and concatenation header; for an
+SMS-STATUS-REPORT the recipient, reference, status and discharge time. Fails when gammu is
 missing: the test that runs it must not pass without its peer."""
 
 import binascii
@@ -11,6 +12,15 @@ import gammu
 
 def decoded(pdu):
     sms = gammu.DecodePDU(binascii.unhexlify(pdu), True)
+    if sms["Type"] == "Status_Report":
+        return {
+            "type": sms["Type"],
+            "number": sms["Number"],
+            "reference": sms["MessageReference"],
+            "status": sms["DeliveryStatus"],
+            # gammu gives the discharge time as SMSCDateTime, in the stamp's own wall time.
+            "discharged": sms["SMSCDateTime"].isoformat(),
+        }
     udh = sms["UDH"]
     return {
         "type": sms["Type"],

@@ -61,8 +61,9 @@ private slots:
     void partsReachTheModem();
     void refusedPartFailsTheMessage_data();
     void refusedPartFailsTheMessage();
-    void silentModemFailsWithAMessage();
-    void closedPortSendsNothing();
+    void silentModemFailsRowsThenStops();
+    void hangUpStopsTheLoop();
+    void closedPortStopsTheLoop();
 };
 
 void ModemChannelTest::partsReachTheModem_data()
@@ -94,6 +95,13 @@ void ModemChannelTest::partsReachTheModem()
     gsm::ModemChannel channel(rig.modem.link(), *db);
     const sms::SendResult result = channel.send(kNumber, text);
     QCOMPARE(result.outcome, SendOutcome::Sent);
+    // Each part comes back with the reference the modem gave it, for its delivery report.
+    QCOMPARE(result.acceptedParts.size(), parts);
+    for (int k = 0; k < parts; ++k) {
+        QCOMPARE(result.acceptedParts[k].part, k + 1);
+        QCOMPARE(result.acceptedParts[k].parts, parts);
+        QCOMPARE(result.acceptedParts[k].reference, std::optional<int>(k + 1));
+    }
 
     const QStringList pdus = loggedPdus(rig.log());
     QCOMPARE(pdus.size(), parts);
@@ -112,14 +120,16 @@ void ModemChannelTest::partsReachTheModem()
 void ModemChannelTest::refusedPartFailsTheMessage_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("every part refused") << QStringList{"--fail-all"};
-    QTest::newRow("the middle part refused") << QStringList{"--fail-every", "2"};
+    QTest::addColumn<int>("accepted");
+    QTest::newRow("every part refused") << QStringList{"--fail-all"} << 0;
+    QTest::newRow("the middle part refused") << QStringList{"--fail-every", "2"} << 2;
 }
 
 // A refused part fails the message, and the parts after it are still offered.
 void ModemChannelTest::refusedPartFailsTheMessage()
 {
     QFETCH(QStringList, options);
+    QFETCH(int, accepted);
     test::TestStore store;
     std::unique_ptr<db::Database> db;
     TAVREL_OPEN_TEST_STORE(store, db);
@@ -127,27 +137,53 @@ void ModemChannelTest::refusedPartFailsTheMessage()
     QString error;
     QVERIFY2(rig.start(options, &error), qPrintable(error));
     gsm::ModemChannel channel(rig.modem.link(), *db);
-    QCOMPARE(channel.send(kNumber, cyrillic(150)).outcome, SendOutcome::Failed);
+    const sms::SendResult result = channel.send(kNumber, cyrillic(150));
+    QCOMPARE(result.outcome, SendOutcome::Failed);
+    QCOMPARE(result.message, QStringLiteral("+CMS ERROR: 500 (неизвестная ошибка)"));
+    QCOMPARE(result.acceptedParts.size(), accepted);
     QCOMPARE(loggedPdus(rig.log()).size(), 3);
 }
 
-void ModemChannelTest::silentModemFailsWithAMessage()
+// A modem that stops answering fails its rows one by one, then ends the loop: every further row
+// would cost the full wait.
+void ModemChannelTest::silentModemFailsRowsThenStops()
 {
     test::TestStore store;
     std::unique_ptr<db::Database> db;
     TAVREL_OPEN_TEST_STORE(store, db);
     Rig rig;
     QString error;
-    QVERIFY2(rig.start({"--silent"}, &error), qPrintable(error));
+    QVERIFY2(rig.start({"--no-prompt"}, &error), qPrintable(error));
+    rig.modem.link().setTimeouts({300, 300});
     gsm::ModemChannel channel(rig.modem.link(), *db);
-    const sms::SendResult result = channel.send(kNumber, cyrillic(150));
-    QCOMPARE(result.outcome, SendOutcome::Failed);
-    QVERIFY2(result.message.startsWith(QStringLiteral("Модем не пригласил")),
-             qPrintable(result.message));
+    for (int row = 1; row < gsm::kMostSilentDialogues; ++row) {
+        const sms::SendResult result = channel.send(kNumber, cyrillic(150));
+        QCOMPARE(result.outcome, SendOutcome::Failed);
+        QVERIFY2(result.message.startsWith(QStringLiteral("Модем не пригласил")),
+                 qPrintable(result.message));
+    }
+    const sms::SendResult last = channel.send(kNumber, cyrillic(150));
+    QCOMPARE(last.outcome, SendOutcome::Stopped);
+    QCOMPARE(last.message, QStringLiteral("Модем не отвечает — отправка остановлена"));
     QVERIFY(loggedPdus(rig.log()).isEmpty()); // no part after the first went unanswered
 }
 
-void ModemChannelTest::closedPortSendsNothing()
+void ModemChannelTest::hangUpStopsTheLoop()
+{
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    Rig rig;
+    QString error;
+    QVERIFY2(rig.start({"--hang-up-after", "2"}, &error), qPrintable(error));
+    gsm::ModemChannel channel(rig.modem.link(), *db);
+    const sms::SendResult result = channel.send(kNumber, cyrillic(150));
+    QCOMPARE(result.outcome, SendOutcome::Stopped);
+    QCOMPARE(result.message, QStringLiteral("Связь с модемом прервана"));
+    QCOMPARE(result.acceptedParts.size(), 1);
+}
+
+void ModemChannelTest::closedPortStopsTheLoop()
 {
     test::TestStore store;
     std::unique_ptr<db::Database> db;
@@ -158,8 +194,8 @@ void ModemChannelTest::closedPortSendsNothing()
     rig.modem.close();
     gsm::ModemChannel channel(rig.modem.link(), *db);
     const sms::SendResult result = channel.send(kNumber, QStringLiteral("Оценка 5"));
-    QCOMPARE(result.outcome, SendOutcome::Failed);
-    QCOMPARE(result.message, QStringLiteral("Модем не подключен."));
+    QCOMPARE(result.outcome, SendOutcome::Stopped);
+    QCOMPARE(result.message, QStringLiteral("Связь с модемом прервана"));
     QVERIFY(loggedPdus(rig.log()).isEmpty());
 }
 

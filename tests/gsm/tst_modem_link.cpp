@@ -41,6 +41,10 @@ private slots:
     void dialogue_data();
     void dialogue();
     void connectingMarkEndsWithFirstAnswer();
+    void openingClearsWhatAKilledSenderLeft_data();
+    void openingClearsWhatAKilledSenderLeft();
+    void silentModemIsNotConnected();
+    void hangUpClosesThePort();
     void missingPortFailsWithItsName();
     void closedLinkRefusesAtOnce();
     void inboxListsEachMessageOnce();
@@ -49,22 +53,36 @@ private slots:
 void ModemLinkTest::finalAnswer_data()
 {
     QTest::addColumn<QByteArray>("received");
-    QTest::addColumn<int>("verdict"); // 1 OK, 0 ERROR, -1 none yet
-    QTest::newRow("OK between CR LF") << QByteArray("\r\nOK\r\n") << 1;
-    QTest::newRow("reference then OK") << QByteArray("\r\n+CMGS: 12\r\n\r\nOK\r\n") << 1;
-    QTest::newRow("error with a code") << QByteArray("\r\n+CMS ERROR: 500\r\n") << 0;
-    QTest::newRow("bare ERROR") << QByteArray("\r\nERROR\r\n") << 0;
-    QTest::newRow("reference alone") << QByteArray("\r\n+CMGS: 12\r\n") << -1;
-    QTest::newRow("OK not yet ended") << QByteArray("\r\nOK") << -1;
-    QTest::newRow("echoed command") << QByteArray("AT+CMGS=23\r") << -1;
+    QTest::addColumn<int>("verdict");   // 1 OK, 0 ERROR, -1 none yet
+    QTest::addColumn<int>("reference"); // of "+CMGS:", -1 none
+    QTest::addColumn<int>("code");      // of "+CMS ERROR:", -1 none
+    QTest::newRow("OK between CR LF") << QByteArray("\r\nOK\r\n") << 1 << -1 << -1;
+    QTest::newRow("reference then OK")
+        << QByteArray("\r\n+CMGS: 12\r\n\r\nOK\r\n") << 1 << 12 << -1;
+    QTest::newRow("reference out of range")
+        << QByteArray("\r\n+CMGS: 256\r\n\r\nOK\r\n") << 1 << -1 << -1;
+    QTest::newRow("error with a code") << QByteArray("\r\n+CMS ERROR: 500\r\n") << 0 << -1 << 500;
+    QTest::newRow("code after an echo")
+        << QByteArray("AT+CMGS=23\r\r\n+CMS ERROR:330\r\n") << 0 << -1 << 330;
+    QTest::newRow("error without a number")
+        << QByteArray("\r\n+CMS ERROR: busy\r\n") << 0 << -1 << -1;
+    QTest::newRow("bare ERROR") << QByteArray("\r\nERROR\r\n") << 0 << -1 << -1;
+    QTest::newRow("reference alone") << QByteArray("\r\n+CMGS: 12\r\n") << -1 << 12 << -1;
+    QTest::newRow("OK not yet ended") << QByteArray("\r\nOK") << -1 << -1 << -1;
+    QTest::newRow("code not yet ended") << QByteArray("\r\n+CMS ERROR: 38") << -1 << -1 << -1;
+    QTest::newRow("echoed command") << QByteArray("AT+CMGS=23\r") << -1 << -1 << -1;
 }
 
 void ModemLinkTest::finalAnswer()
 {
     QFETCH(QByteArray, received);
     QFETCH(int, verdict);
+    QFETCH(int, reference);
+    QFETCH(int, code);
     const std::optional<bool> answer = gsm::finalAnswer(received);
     QCOMPARE(answer ? int(*answer) : -1, verdict);
+    QCOMPARE(gsm::messageReference(received).value_or(-1), reference);
+    QCOMPARE(gsm::cmsErrorCode(received).value_or(-1), code);
 }
 
 void ModemLinkTest::dialogue_data()
@@ -76,7 +94,7 @@ void ModemLinkTest::dialogue_data()
     QTest::newRow("accepted, modem echoing")
         << QStringList{"--echo"} << SubmitOutcome::Accepted << true;
     QTest::newRow("+CMS ERROR: 500") << QStringList{"--fail-all"} << SubmitOutcome::Refused << true;
-    QTest::newRow("silent modem") << QStringList{"--silent"} << SubmitOutcome::NoPrompt << false;
+    QTest::newRow("no prompt") << QStringList{"--no-prompt"} << SubmitOutcome::NoPrompt << false;
     QTest::newRow("prompt, then silence")
         << QStringList{"--no-final-answer"} << SubmitOutcome::NoAnswer << true;
 }
@@ -110,11 +128,63 @@ void ModemLinkTest::connectingMarkEndsWithFirstAnswer()
     QSignalSpy answered(&modem.link(), &gsm::ModemLink::answered);
     modem.link().expectFirstAnswer();
     QVERIFY2(modem.open(fake.path(), &error), qPrintable(error));
-    QVERIFY(answered.wait(5000)); // the OK to "AT+CMGF=0"
+    QCOMPARE(answered.size(), 1); // the opening waited for the modem's answers
     QVERIFY(!modem.link().awaitingFirstAnswer());
     modem.link().command("AT");
     QVERIFY(!answered.wait(300));
     QCOMPARE(answered.size(), 1);
+}
+
+void ModemLinkTest::openingClearsWhatAKilledSenderLeft_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("waiting for a PDU, prompt unread") << QStringList{"--stale-prompt"};
+    QTest::newRow("the same, modem echoing") << QStringList{"--stale-prompt", "--echo"};
+}
+
+// A sender killed after "> " leaves the modem typing a PDU and the prompt on the line: the next
+// run must neither type its commands into that PDU nor take the old prompt for its own.
+void ModemLinkTest::openingClearsWhatAKilledSenderLeft()
+{
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("sent.log");
+    test::FakeModemProcess fake;
+    QString error;
+    QVERIFY2(fake.start(options + QStringList{"--log", log}, &error), qPrintable(error));
+    gsm::SerialModem modem;
+    modem.link().setTimeouts(kShortWaits);
+    QVERIFY2(modem.open(fake.path(), &error), qPrintable(error));
+    const gsm::SubmitPart part{18, QStringLiteral("0011000B910700112132F30008FF0404140417")};
+    gsm::SubmitAnswer answer;
+    QCOMPARE(modem.link().submit(part, &answer), SubmitOutcome::Accepted);
+    QCOMPARE(answer.reference, std::optional<int>(1));
+    QCOMPARE(lines(log), QStringList{part.pdu});
+}
+
+void ModemLinkTest::silentModemIsNotConnected()
+{
+    test::FakeModemProcess fake;
+    QString error;
+    QVERIFY2(fake.start({"--silent"}, &error), qPrintable(error));
+    gsm::SerialModem modem;
+    modem.link().setTimeouts({1500, 1500, 500});
+    QVERIFY(!modem.open(fake.path(), &error));
+    QCOMPARE(error, QStringLiteral("Модем не отвечает"));
+    QVERIFY(!modem.isOpen());
+}
+
+void ModemLinkTest::hangUpClosesThePort()
+{
+    test::FakeModemProcess fake;
+    QString error;
+    QVERIFY2(fake.start({"--hang-up-after", "1"}, &error), qPrintable(error));
+    gsm::SerialModem modem;
+    modem.link().setTimeouts(kShortWaits);
+    QVERIFY2(modem.open(fake.path(), &error), qPrintable(error));
+    const gsm::SubmitPart part{18, QStringLiteral("0011000B910700112132F30008FF0404140417")};
+    QCOMPARE(modem.link().submit(part), SubmitOutcome::Closed);
+    QVERIFY(!modem.isOpen());
 }
 
 void ModemLinkTest::missingPortFailsWithItsName()

@@ -59,6 +59,9 @@ private slots:
     void decodesForeign();
     void statusReportsAreNoMessages_data();
     void statusReportsAreNoMessages();
+    void readsStatusReports_data();
+    void readsStatusReports();
+    void statusReportRequest();
     void lineBreaksBecomeCrLf_data();
     void lineBreaksBecomeCrLf();
     void badInput_data();
@@ -420,6 +423,75 @@ void SmsPduTest::statusReportsAreNoMessages()
     QCOMPARE(d.number, QString());
     QCOMPARE(d.text, kDecodingError);
     QCOMPARE(d.udh, QString());
+}
+
+void SmsPduTest::readsStatusReports_data()
+{
+    QTest::addColumn<QString>("pdu");
+    QTest::addColumn<int>("reference");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QDateTime>("discharged");
+    QTest::addColumn<int>("status");
+    const auto at = [](int y, int mo, int d, int h, int mi, int s, int offsetMinutes) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(offsetMinutes * 60));
+    };
+    // The captures of statusReportsAreNoMessages, read as what they are.
+    QTest::newRow("with a service-centre part, delivered")
+        << "0791538375000075061805810531F1019082416500400190824165004000" << 24 << "50131"
+        << at(2010, 9, 28, 14, 56, 0, 60) << 0;
+    QTest::newRow("without a service-centre part")
+        << "00060505810531F1010150610000400101506100004000" << 5 << "50131"
+        << at(2010, 10, 5, 16, 0, 0, 60) << 0;
+    QTest::newRow("to an international number")
+        << "0006D60B911326880736F4111011719551401110117195714000" << 214 << "+31628870634"
+        << at(2011, 1, 11, 17, 59, 17, 60) << 0;
+    QTest::newRow("network still trying")
+        << "07914356060013F1065A098136397339F7219011700463802190117004638030" << 90 << "639337937"
+        << at(2012, 9, 11, 7, 40, 36, 120) << 0x30;
+    // As tavrel-fake-modem makes them; a zone west of Greenwich.
+    QTest::newRow("not delivered, zone -05:30")
+        << "00062A0B910700112132F3622131700535216221317005402A41" << 42 << "+70001112233"
+        << at(2026, 12, 13, 7, 50, 4, -330) << 0x41;
+}
+
+void SmsPduTest::readsStatusReports()
+{
+    QFETCH(QString, pdu);
+    QFETCH(int, reference);
+    QFETCH(QString, recipient);
+    QFETCH(QDateTime, discharged);
+    QFETCH(int, status);
+    SmsPdu sms;
+    sms.setPdu(pdu);
+    const std::optional<tavrel::sms::DeliveryReport> report = sms.statusReport();
+    QVERIFY(report);
+    QCOMPARE(report->reference, reference);
+    QCOMPARE(report->recipient, recipient);
+    QCOMPARE(report->discharged, discharged);
+    QCOMPARE(report->discharged.offsetFromUtc(), discharged.offsetFromUtc());
+    QCOMPARE(report->status, status);
+
+    // Cut anywhere before its status octet, it is no report; and no message is one.
+    for (qsizetype cut = 2; cut < pdu.size(); cut += 2) {
+        sms.setPdu(pdu.left(cut));
+        QVERIFY2(!sms.statusReport(), qPrintable(pdu.left(cut)));
+    }
+    sms.setPdu(encode("+70001112233", "Оценка 5", SmsPdu::Ucs2));
+    QVERIFY(!sms.statusReport());
+}
+
+// TP-SRR asks for the report; nothing else in the PDU changes.
+void SmsPduTest::statusReportRequest()
+{
+    SmsPdu sms;
+    sms.Number = QStringLiteral("+70001112233");
+    sms.Text = QStringLiteral("Оценка 5");
+    sms.Coding = SmsPdu::Ucs2;
+    const QString plain = sms.encodeSubmit();
+    sms.StatusReportRequest = true;
+    const QString asking = sms.encodeSubmit();
+    QCOMPARE(asking.mid(2, 2), QStringLiteral("31"));
+    QCOMPARE(asking.left(2) + asking.mid(4), plain.left(2) + plain.mid(4));
 }
 
 void SmsPduTest::decodesForeign()

@@ -122,8 +122,23 @@ constexpr ColumnDef kImportedRegisters[] = {
     text("file"),     {"loaded", T::Date}, {"lines", T::Long},
 };
 
+// The parts each outgoing row went out in, with the reference the network gave each part.
+// Times are ISO 8601 text in UTC.
+constexpr ColumnDef kSentParts[] = {
+    {"row_key", T::Long},   {"part", T::Long},   {"parts", T::Long},
+    {"reference", T::Long}, text("channel", 20), text("accepted_at", 32),
+};
+
+// Delivery reports as the modem gave them, matched to the sent parts by recipient and reference.
+constexpr ColumnDef kDeliveryReports[] = {
+    counter("Schet"),          {"reference", T::Long}, text("recipient", 32),
+    text("discharged_at", 32), {"status", T::Long},    text("received_at", 32),
+};
+
 constexpr TableDef kOwnTables[] = {
     {"tavrel_imported_registers", kImportedRegisters},
+    {"tavrel_sent_parts", kSentParts},
+    {"tavrel_delivery_reports", kDeliveryReports},
 };
 
 constexpr const char* kSsilData[] = {"Ssil", "Data"};
@@ -135,6 +150,8 @@ constexpr const char* kNomer[] = {"Nomer"};
 constexpr const char* kPass[] = {"Pass"};
 constexpr const char* kSchoKlassDn[] = {"Scho", "Klass", "dn"};
 constexpr const char* kHash[] = {"hash"};
+constexpr const char* kRowKey[] = {"row_key"};
+constexpr const char* kReference[] = {"reference"};
 
 constexpr IndexDef kIndexes[] = {
     {"ix_base_ssil_data", "Base", kSsilData},
@@ -151,6 +168,8 @@ constexpr IndexDef kIndexes[] = {
     {"ix_ucheniki_pass", "Ucheniki", kPass},
     {"ix_ras_scho_klass_dn", "Ras", kSchoKlassDn},
     {"ix_tavrel_imported_registers_hash", "tavrel_imported_registers", kHash},
+    {"ix_tavrel_sent_parts_row_key", "tavrel_sent_parts", kRowKey},
+    {"ix_tavrel_delivery_reports_reference", "tavrel_delivery_reports", kReference},
 };
 
 } // namespace

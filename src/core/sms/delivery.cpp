@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/work.h"
 #include "core/settings/settings.h"
+#include "delivery_reports.h"
 #include "report_builder.h"
 
 #include <QSqlQuery>
@@ -27,17 +28,21 @@ QString periodCondition(const db::Database& db, const Period& period, QVariantLi
     return QStringLiteral("Data = ?");
 }
 
-// Marks the row sent, its records sent and, given a rule, charges; all or nothing. A failed
-// charge sets *chargeFailed.
+// Marks the row sent, keeps the parts it went out in, marks its records sent and, given a rule,
+// charges; all or nothing. A failed charge sets *chargeFailed.
 bool markAndCharge(db::Database& db, const ChargeRule* charge, const OutgoingRow& row,
-                   const Period& period, QString* error, bool* chargeFailed)
+                   const QList<AcceptedPart>& parts, const Period& period, QString* error,
+                   bool* chargeFailed)
 {
     db::Transaction tx(db);
     if (!tx.isOpen())
         return fail(error, tx.error());
-    if (!db.run(QStringLiteral("UPDATE Otch SET otp = ? WHERE Schet = ?"), {kSentMark, row.key},
-                error)
+    // A reason left by an earlier failed attempt no longer applies.
+    if (!db.run(QStringLiteral("UPDATE Otch SET otp = ?, Status = NULL WHERE Schet = ?"),
+                {kSentMark, row.key}, error)
              .isActive())
+        return false;
+    if (!recordAcceptedParts(db, row.key, parts, error))
         return false;
     if (charge && !chargeForRow(db, *charge, row, error)) {
         *chargeFailed = true;
@@ -50,19 +55,31 @@ bool markAndCharge(db::Database& db, const ChargeRule* charge, const OutgoingRow
 
 // Records a row that went out. When the charge cannot be made, the marks are written without it:
 // the text did go out, and a row left waiting would be sent twice. *chargeError then says why.
-bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row, const Period& period,
-                QString* error, QString* chargeError)
+bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row,
+                const QList<AcceptedPart>& parts, const Period& period, QString* error,
+                QString* chargeError)
 {
     bool chargeFailed = false;
-    if (!markAndCharge(db, charge, row, period, error, &chargeFailed)) {
+    if (!markAndCharge(db, charge, row, parts, period, error, &chargeFailed)) {
         if (!chargeFailed)
             return false;
         *chargeError = *error;
-        if (!markAndCharge(db, nullptr, row, period, error, &chargeFailed))
+        if (!markAndCharge(db, nullptr, row, parts, period, error, &chargeFailed))
             return false;
     }
     row.sentMark = kSentMark;
+    row.status.clear();
     return true;
+}
+
+// Keeps why the row was not sent in its status column, where the journal and `outbox` show it.
+// Only a note: a failure to write it does not change what the loop does.
+void noteFailure(db::Database& db, OutgoingRow& row, const QString& reason)
+{
+    const QString status = reason.left(kShownLength);
+    if (db.run(QStringLiteral("UPDATE Otch SET Status = ? WHERE Schet = ?"), {status, row.key})
+            .isActive())
+        row.status = status;
 }
 
 // The channels of one loop: the SMS channel it was given, and the mail connection opened at the
@@ -140,8 +157,8 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
             const bool charge = !LoopChannels::isMailRow(row) || request.selectedOnly;
             QString error;
             QString chargeError;
-            if (recordSent(db, charge ? &rule : nullptr, row, request.marking, &error,
-                           &chargeError)) {
+            if (recordSent(db, charge ? &rule : nullptr, row, sent.acceptedParts, request.marking,
+                           &error, &chargeError)) {
                 ++result.sent;
                 if (!chargeError.isEmpty())
                     stopReason = QStringLiteral("Сообщение отправлено и отмечено, но списать его "
@@ -156,6 +173,8 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
             }
         } else {
             ++result.failed;
+            if (!sent.message.isEmpty())
+                noteFailure(db, row, sent.message);
         }
         if (hooks.afterRow)
             hooks.afterRow(index, row, sent);

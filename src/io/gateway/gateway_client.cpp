@@ -4,6 +4,7 @@
 
 #include "io/net/curl_setup.h"
 
+#include <cmath>
 #include <memory>
 
 namespace tavrel::io {
@@ -67,11 +68,12 @@ HttpAnswer post(const QString& url, const QByteArray& soapAction, const QByteArr
     return answer;
 }
 
+// A finite number: "nan" and "inf" read as numbers but are no balance.
 bool isNumber(const QString& text)
 {
     bool ok = false;
-    text.toDouble(&ok);
-    return ok;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
 }
 
 } // namespace
@@ -116,7 +118,9 @@ std::optional<QString> GatewayClient::creditBalance(QString* error) const
     const QString balance = answer->value(QStringLiteral("creditBalance")).trimmed();
     if (!isNumber(balance)) {
         if (error)
-            *error = QStringLiteral("В ответе шлюза нет баланса.");
+            *error = balance.isEmpty()
+                         ? QStringLiteral("В ответе шлюза нет баланса.")
+                         : QStringLiteral("Баланс в ответе шлюза не читается: «%1».").arg(balance);
         return std::nullopt;
     }
     return balance;

@@ -23,6 +23,7 @@ class QToolBar;
 namespace tavrel::gsm {
 class ModemChannel;
 class SerialModem;
+class StatusReportCollector;
 } // namespace tavrel::gsm
 namespace tavrel::sms {
 class DeliveryChannel;
@@ -94,6 +95,9 @@ public:
     // The modem as the send journal's channel; one for the run, so the concatenation reference
     // keeps counting from one report to the next.
     sms::DeliveryChannel* modemChannel();
+    // Asks the modem for the delivery reports it keeps and stores them with those it announced;
+    // how many, or nothing with the reason when the modem is not connected.
+    std::optional<int> collectDeliveryReports(QString* error);
     QTimer* inboxTimer() const { return m_inboxTimer; }
 
 protected:
@@ -186,6 +190,7 @@ private:
     gsm::SerialModem* m_modem = nullptr;
     std::unique_ptr<gsm::ModemChannel> m_modemChannel;
     ModemSettingsWindow* m_modemSettings = nullptr;
+    gsm::StatusReportCollector* m_reportCollector = nullptr;
     QTimer* m_inboxTimer = nullptr;
     GatewayAccountWindow* m_gatewayAccount = nullptr;
     MailboxWindow* m_mailbox = nullptr;

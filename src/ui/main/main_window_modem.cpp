@@ -6,6 +6,7 @@
 #include "gsm/homework_inbox.h"
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
+#include "gsm/status_reports.h"
 #include "ui/app_context.h"
 #include "ui/gsm/modem_settings_window.h"
 
@@ -29,6 +30,15 @@ void MainWindow::setUpModem()
     connect(&link, &gsm::ModemLink::answered, this,
             [this] { setPanelText(1, gsm::kModemConnected); });
     connect(&link, &gsm::ModemLink::messageListed, this, &MainWindow::onMessageListed);
+    // Delivery reports are kept as they come, whichever window is open.
+    m_reportCollector = new gsm::StatusReportCollector(link, m_ctx.db, this);
+    connect(m_reportCollector, &gsm::StatusReportCollector::storeFailed, this,
+            [this](const QString& error) { statusBar()->showMessage(error, 10000); });
+}
+
+std::optional<int> MainWindow::collectDeliveryReports(QString* error)
+{
+    return m_reportCollector->collectNow(error);
 }
 
 bool MainWindow::modemConnected() const
@@ -63,7 +73,8 @@ void MainWindow::switchModem()
     button->setChecked(opened);
     // Success is told by the modem's first answer; a failure at once, with its reason at hand.
     if (!opened)
-        setPanelText(1, gsm::kModemConnectFailed);
+        setPanelText(1, error == gsm::kModemSilent.trimmed() ? gsm::kModemSilent
+                                                             : gsm::kModemConnectFailed);
     if (QLabel* panel = statusBar()->findChild<QLabel*>(QStringLiteral("panel1")))
         panel->setToolTip(error);
 }

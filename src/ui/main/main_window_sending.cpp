@@ -30,6 +30,10 @@ public:
         return nullptr;
     }
     std::unique_ptr<sms::DeliveryChannel> openMail() override { return m_main.openMailChannel(); }
+    std::optional<int> collectDeliveryReports(QString* error) override
+    {
+        return m_main.collectDeliveryReports(error);
+    }
 
 private:
     MainWindow& m_main;

@@ -5,6 +5,7 @@
 #include "core/refs/reference_list.h"
 #include "core/settings/window_memory.h"
 #include "core/sms/composition.h"
+#include "core/sms/delivery_reports.h"
 #include "io/workbook/outbox_sheet.h"
 #include "io/workbook/workbook_export.h"
 #include "ui/app_context.h"
@@ -45,18 +46,20 @@ struct ColumnSpec
     int width;
 };
 
-// Класс, Фамилия, Имя, Телефон, Отпр, СМС, Статус, Сообщение.
+// Класс, Фамилия, Имя, Телефон, Отпр, СМС, Статус, Доставка, Сообщение. "Доставка" tells what
+// the delivery reports said of the row's parts.
 constexpr ColumnSpec kColumns[] = {{u"Класс", 41},   {u"Фамилия", 82},   {u"Имя", 73},
                                    {u"Телефон", 96}, {u"Отпр", 34},      {u"СМС", 31},
-                                   {u"Статус", 70},  {u"Сообщение", 675}};
+                                   {u"Статус", 70},  {u"Доставка", 100}, {u"Сообщение", 675}};
 constexpr int kOtpColumn = 4;
+constexpr int kDeliveryColumn = 7;
 
-QList<QStandardItem*> cellsOf(const sms::OutgoingRow& r)
+QList<QStandardItem*> cellsOf(const sms::OutgoingRow& r, sms::DeliveryState delivery)
 {
     const QString col = r.smsParts ? QString::number(*r.smsParts) : QString();
     QList<QStandardItem*> cells;
-    for (const QString& text :
-         {r.klass, r.surname, r.firstName, r.address, r.sentMark, col, r.status, r.shownText}) {
+    for (const QString& text : {r.klass, r.surname, r.firstName, r.address, r.sentMark, col,
+                                r.status, sms::deliveryStateText(delivery), r.shownText}) {
         auto* item = new QStandardItem(text);
         item->setEditable(false);
         cells << item;
@@ -132,8 +135,8 @@ QToolBar* SendJournalWindow::buildToolBar()
         if (m_ctx.asker.confirm(QStringLiteral("Отправить сообщения выбранным?")))
             sendSelected();
     });
-    add(QStringLiteral("Проверить статус"), QStyle::SP_MessageBoxQuestion, [] {
-    })->setEnabled(false);
+    add(QStringLiteral("Проверить статус"), QStyle::SP_MessageBoxQuestion,
+        [this] { checkDelivery(); });
     add(QStringLiteral("Удалить строку из списка"), QStyle::SP_TrashIcon,
         [this] { deleteCurrentRow(); });
     add(QStringLiteral("Формат сообщения"), QStyle::SP_FileDialogDetailedView,
@@ -325,14 +328,49 @@ void SendJournalWindow::compose()
 
 void SendJournalWindow::showRows()
 {
+    readDeliveryStates();
     m_model->removeRows(0, m_model->rowCount());
     for (const sms::OutgoingRow& r : m_rows)
-        m_model->appendRow(cellsOf(r));
+        m_model->appendRow(cellsOf(r, m_delivery.value(r.key, sms::DeliveryState::None)));
+}
+
+void SendJournalWindow::readDeliveryStates()
+{
+    QString error;
+    std::optional<QHash<qint64, sms::DeliveryState>> states = sms::deliveryStates(m_ctx.db, &error);
+    if (!states) {
+        m_ctx.asker.inform(QStringLiteral("Не удалось прочитать отчёты о доставке: ") + error);
+        return;
+    }
+    m_delivery = std::move(*states);
+}
+
+void SendJournalWindow::checkDelivery()
+{
+    if (m_busy || !listReady())
+        return;
+    QString error;
+    // Reports the modem announced are in the store already; a modem that cannot be asked does
+    // not keep the column from showing them.
+    if (!m_channels.collectDeliveryReports(&error))
+        m_ctx.asker.inform(QStringLiteral("Отчёты о доставке не получены от модема: ") + error);
+    showDeliveryColumn();
+}
+
+void SendJournalWindow::showDeliveryColumn()
+{
+    readDeliveryStates();
+    for (int i = 0; i < m_rows.size() && i < m_model->rowCount(); ++i)
+        m_model->item(i, kDeliveryColumn)
+            ->setText(
+                sms::deliveryStateText(m_delivery.value(m_rows[i].key, sms::DeliveryState::None)));
 }
 
 void SendJournalWindow::showRow(int index)
 {
-    const QList<QStandardItem*> cells = cellsOf(m_rows[index]);
+    // "Доставка" is read again once the loop ends, not after every row.
+    const QList<QStandardItem*> cells =
+        cellsOf(m_rows[index], m_delivery.value(m_rows[index].key, sms::DeliveryState::None));
     for (int c = 0; c < cells.size(); ++c)
         m_model->setItem(index, c, cells[c]);
 }
@@ -410,6 +448,7 @@ void SendJournalWindow::runDelivery(bool selectedOnly)
         m_progress->setValue(selectedOnly ? int(req.selection.size()) : int(m_rows.size()));
     stopAction->setEnabled(false);
     m_busy = false;
+    showDeliveryColumn();
     const QString end = sms::deliveryEndText(result);
     if (!end.isEmpty())
         m_ctx.asker.inform(end);

@@ -2,6 +2,7 @@
 // The send journal, where the parents' reports are composed, reviewed and sent (TForm44).
 
 #include "core/sms/delivery.h"
+#include "core/sms/delivery_report.h"
 #include "ui/widgets/journal_window.h"
 #include "ui/widgets/selection_grid.h"
 
@@ -62,6 +63,9 @@ public:
     void saveToExcel();
     // "Выбрать ученика".
     void pickPupil();
+    // "Проверить статус": reads the delivery reports the modem keeps, then shows every row's
+    // "Доставка" as the reports say.
+    void checkDelivery();
 
     // The outgoing report editor: shows the row of Otch with this key, says whether it saved,
     // and trades the row's old SMS count for the new one in the run's total.
@@ -94,6 +98,8 @@ private:
     void fillSelectors();
     void showRows();
     void showRow(int index);
+    void readDeliveryStates();
+    void showDeliveryColumn();
     void showSelectionCount();
     void runDelivery(bool selectedOnly);
     QList<int> selectedIndexes() const;
@@ -124,6 +130,7 @@ private:
     QStandardItemModel* m_model = nullptr;
 
     QList<sms::OutgoingRow> m_rows;
+    QHash<qint64, sms::DeliveryState> m_delivery; // by the row's key
     bool m_listOpen = false; // the grid shows the list once this window composed it
     int m_smsTotal = 0;      // SMS parts of the last composition, kept up to date by the editor
     std::optional<qint64> m_pupil;

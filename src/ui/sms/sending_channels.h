@@ -5,6 +5,7 @@
 #include "core/sms/delivery_channel.h"
 
 #include <memory>
+#include <optional>
 
 namespace tavrel::ui {
 
@@ -20,6 +21,10 @@ public:
     // A mail channel from the mailbox settings, kept for one loop; null when it cannot be made
     // (the reason has been shown).
     virtual std::unique_ptr<sms::DeliveryChannel> openMail() = 0;
+
+    // Reads the delivery reports the modem keeps into the store: how many, or nothing with the
+    // reason when the modem cannot be asked. Reports the modem announced are stored already.
+    virtual std::optional<int> collectDeliveryReports(QString* error) = 0;
 };
 
 } // namespace tavrel::ui

@@ -49,6 +49,8 @@ private slots:
     }
 
     void tenSendsMakeTenSendAndBalanceCalls();
+    void balanceMustBeAFiniteNumber_data();
+    void balanceMustBeAFiniteNumber();
     void failures_data();
     void failures();
     void httpsCertificateIsVerified();
@@ -110,6 +112,35 @@ void GatewayTest::tenSendsMakeTenSendAndBalanceCalls()
                                                            {"password", a.password}};
         QCOMPARE(fieldsOf(balance), balanceFields);
     }
+}
+
+void GatewayTest::balanceMustBeAFiniteNumber_data()
+{
+    QTest::addColumn<QString>("answered");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("a number") << "-12.25" << true;
+    QTest::newRow("nan") << "nan" << false;
+    QTest::newRow("inf") << "inf" << false;
+    QTest::newRow("-Infinity") << "-Infinity" << false;
+    QTest::newRow("beyond a double") << "1e999" << false;
+    QTest::newRow("words") << "много" << false;
+}
+
+void GatewayTest::balanceMustBeAFiniteNumber()
+{
+    QFETCH(QString, answered);
+    QFETCH(bool, known);
+    test::FakeServer stub;
+    QVERIFY(
+        stub.start("soap_gateway_stub.py", {"--record", recordPath(), "--balance=" + answered}));
+    QString error;
+    const std::optional<QString> balance =
+        GatewayClient(account(stub.port())).creditBalance(&error);
+    QCOMPARE(balance.has_value(), known);
+    if (known)
+        QCOMPARE(*balance, answered);
+    else
+        QCOMPARE(error, QStringLiteral("Баланс в ответе шлюза не читается: «%1».").arg(answered));
 }
 
 void GatewayTest::failures_data()

@@ -1,4 +1,5 @@
 #include "core/settings/window_memory.h"
+#include "core/sms/delivery_reports.h"
 #include "core/sms/message_format.h"
 #include "core/sms/school_records.h"
 #include "io/workbook/outbox_sheet.h"
@@ -33,13 +34,24 @@ class FakeChannels : public ui::SendingChannels, public sms::DeliveryChannel
 public:
     bool smsOn = true;
     QStringList sent;
+    // What "Проверить статус" finds in the modem: these reports go into the store.
+    db::Database* store = nullptr;
+    QList<sms::DeliveryReport> modemReports;
 
     sms::DeliveryChannel* smsChannel() override { return smsOn ? this : nullptr; }
     std::unique_ptr<sms::DeliveryChannel> openMail() override { return nullptr; }
+    // Each text is one part; its reference is its place in the sending order.
     sms::SendResult send(const QString& address, const QString&) override
     {
         sent << address;
-        return {sms::SendOutcome::Sent, {}};
+        return {sms::SendOutcome::Sent, {}, {{1, 1, int(sent.size())}}};
+    }
+    std::optional<int> collectDeliveryReports(QString* error) override
+    {
+        for (const sms::DeliveryReport& r : modemReports)
+            if (!sms::storeDeliveryReport(*store, r, error))
+                return std::nullopt;
+        return int(std::exchange(modemReports, {}).size());
     }
 };
 
@@ -61,6 +73,7 @@ private slots:
     void scopeEnablesItsControls();
     void composeShowsTheListAndCounts();
     void sendAllMarksRowsAndSaysSo();
+    void checkStatusShowsWhatArrived();
     void noChannelOrNoListSendsNothing();
     void deleteAsksThenRemovesTheRow();
     void excelSheetHoldsTheList();
@@ -100,6 +113,7 @@ void SendJournalTest::init()
     panels = test::FakeStatusPanels();
     settingsWindows = test::FakeSettingsWindows();
     channels = FakeChannels();
+    channels.store = f->db.get();
 }
 
 void SendJournalTest::cleanup()
@@ -143,7 +157,7 @@ void SendJournalTest::activationFillsPickersAndSelectors()
     QCOMPARE(w->counter()->text(), "Всего:0");
     QCOMPARE(w->pupilLabel()->text(), "-");
     QCOMPARE(w->grid()->model()->rowCount(), 0);
-    QVERIFY(!w->action("Проверить статус")->isEnabled());
+    QVERIFY(w->action("Проверить статус")->isEnabled());
     QVERIFY(!w->action("Остановить отправку")->isEnabled());
 
     w->rangeBox()->click();
@@ -181,11 +195,11 @@ void SendJournalTest::composeShowsTheListAndCounts()
     QCOMPARE(panels.panelText(0), " Всего СМС 4");
     QAbstractItemModel* m = w->grid()->model();
     QCOMPARE(m->rowCount(), 2);
-    QCOMPARE(m->headerData(7, Qt::Horizontal).toString(), "Сообщение");
+    QCOMPARE(m->headerData(8, Qt::Horizontal).toString(), "Сообщение");
     QCOMPARE(m->index(0, 2).data().toString(), "Петр");
     QCOMPARE(m->index(0, 1).data().toString(), "Иванов");
-    QCOMPARE(m->index(0, 7).data().toString(), QString(test::kExampleReport).replace('\r', ' '));
-    QCOMPARE(m->index(0, 7).data(Qt::ToolTipRole).toString(),
+    QCOMPARE(m->index(0, 8).data().toString(), QString(test::kExampleReport).replace('\r', ' '));
+    QCOMPARE(m->index(0, 8).data(Qt::ToolTipRole).toString(),
              QString(test::kExampleReport).replace('\r', '\n'));
     QCOMPARE(m->index(1, 1).data().toString(), "Петров");
 
@@ -219,6 +233,40 @@ void SendJournalTest::sendAllMarksRowsAndSaysSo()
     w->action("Отправить выбранным")->trigger();
     QCOMPARE(f->asker.questions.last(), "Отправить сообщения выбранным?");
     QCOMPARE(channels.sent.size(), 2);
+}
+
+void SendJournalTest::checkStatusShowsWhatArrived()
+{
+    test::SchoolRecords school(*f->db);
+    test::NewPupil third;
+    third.surname = QStringLiteral("Сидоров");
+    third.phone = QStringLiteral("79006666666");
+    test::exampleRecords(school, third);
+    ui::SendJournalWindow* w = open();
+    composeExampleWeek(w);
+    const QAbstractItemModel* grid = w->grid()->model();
+    QCOMPARE(grid->headerData(7, Qt::Horizontal).toString(), "Доставка");
+    QCOMPARE(grid->index(0, 7).data().toString(), QString()); // not sent yet
+    f->asker.confirmAnswers << QList<bool>{true};
+    w->action("Отправить")->trigger();
+    QCOMPARE(channels.sent, (QStringList{"79001234567", "79005555555", "79006666666"}));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(grid->index(row, 7).data().toString(), "Ожидает");
+
+    // The first parent's phone got the text; the network gave up on the second's.
+    channels.modemReports = {{1, "+79001234567", QDateTime::currentDateTime(), 0x00},
+                             {2, "79005555555", QDateTime::currentDateTime(), 0x41}};
+    QAction* check = w->action("Проверить статус");
+    QVERIFY(check->isEnabled());
+    check->trigger();
+    QCOMPARE(grid->index(0, 7).data().toString(), "Доставлено");
+    QCOMPARE(grid->index(1, 7).data().toString(), "Не доставлено");
+    QCOMPARE(grid->index(2, 7).data().toString(), "Ожидает");
+    QVERIFY(channels.modemReports.isEmpty());
+    if (const QString shots = qEnvironmentVariable("TAVREL_SHOTS"); !shots.isEmpty()) {
+        w->resize(1200, 260);
+        w->grab().save(shots + "/send-journal-delivery.png");
+    }
 }
 
 void SendJournalTest::noChannelOrNoListSendsNothing()
