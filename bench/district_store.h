@@ -20,4 +20,8 @@ struct District
 
 District& districtStore();
 
+// Fifty schools of the district's kind, 50,000 pupils: generated once per process, or taken
+// from $TAVREL_BENCH_FIFTY_SCHOOLS (tavrel-synth --size district --schools 50 --pupils 50000).
+District& fiftySchoolsStore();
+
 } // namespace tavrel::bench
