@@ -2,7 +2,7 @@
 // so that comparisons and LIKE treat Cyrillic letters the way they treat Latin ones.
 
 #include "dialect.h"
-#include "sqlite_rows.h"
+#include "sqlite_statement.h"
 #include "sqlite_text_functions.h"
 #include "work.h"
 

@@ -1,7 +1,7 @@
 #include "composition_data.h"
 
 #include "core/db/database.h"
-#include "core/db/sqlite_rows.h"
+#include "core/db/sqlite_statement.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -22,7 +22,7 @@ QString lessonKey(const QString& school, const QString& klass)
     return CompositionData::fold(school) + u'\n' + CompositionData::fold(klass);
 }
 
-// The rows of a QSqlQuery, read the way SqliteRows reads the embedded file's.
+// The rows of a QSqlQuery, read the way SqliteStatement reads the embedded file's.
 class QueryRows
 {
 public:
@@ -44,7 +44,7 @@ private:
 class NativeRows
 {
 public:
-    explicit NativeRows(std::unique_ptr<db::SqliteRows> rows) : m_rows(std::move(rows)) {}
+    explicit NativeRows(std::unique_ptr<db::SqliteStatement> rows) : m_rows(std::move(rows)) {}
     bool next() { return m_rows->next(); }
     bool failed() const { return m_rows->failed(); }
     QString error() const { return m_rows->error(); }
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    std::unique_ptr<db::SqliteRows> m_rows;
+    std::unique_ptr<db::SqliteStatement> m_rows;
 };
 
 // Text comparisons in the store ignore letter case; a NULL equals nothing.
@@ -115,7 +115,8 @@ bool eachRecord(const db::Database& db, const CompositionRequest& request, const
         values << *request.scope.pupil;
     }
     if (db::sqliteHandle(db.connection())) {
-        std::unique_ptr<db::SqliteRows> native = db::SqliteRows::open(db, sql, values, error);
+        std::unique_ptr<db::SqliteStatement> native =
+            db::SqliteStatement::open(db, sql, values, error);
         if (!native)
             return false;
         NativeRows rows(std::move(native));

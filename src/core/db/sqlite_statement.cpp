@@ -1,4 +1,4 @@
-#include "sqlite_rows.h"
+#include "sqlite_statement.h"
 
 #include "database.h"
 
@@ -43,8 +43,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& connection)
     return *static_cast<sqlite3* const*>(handle.data());
 }
 
-std::unique_ptr<SqliteRows> SqliteRows::open(const Database& db, const QString& sql,
-                                             const QVariantList& values, QString* error)
+std::unique_ptr<SqliteStatement> SqliteStatement::open(const Database& db, const QString& sql,
+                                                       const QVariantList& values, QString* error)
 {
     sqlite3* handle = sqliteHandle(db.connection());
     if (!handle) {
@@ -58,7 +58,7 @@ std::unique_ptr<SqliteRows> SqliteRows::open(const Database& db, const QString& 
         fail(error, engineMessage(handle));
         return nullptr;
     }
-    std::unique_ptr<SqliteRows> rows(new SqliteRows(statement));
+    std::unique_ptr<SqliteStatement> rows(new SqliteStatement(statement));
     for (int i = 0; i < values.size(); ++i)
         if (!bind(statement, i + 1, values[i])) {
             fail(error, engineMessage(handle));
@@ -67,12 +67,12 @@ std::unique_ptr<SqliteRows> SqliteRows::open(const Database& db, const QString& 
     return rows;
 }
 
-SqliteRows::~SqliteRows()
+SqliteStatement::~SqliteStatement()
 {
     sqlite3_finalize(m_statement);
 }
 
-bool SqliteRows::next()
+bool SqliteStatement::next()
 {
     const int status = sqlite3_step(m_statement);
     if (status == SQLITE_ROW)
@@ -82,17 +82,33 @@ bool SqliteRows::next()
     return false;
 }
 
-bool SqliteRows::isNull(int column) const
+bool SqliteStatement::run(const QVariantList& values)
+{
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_error.clear();
+    for (int i = 0; i < values.size(); ++i)
+        if (!bind(m_statement, i + 1, values[i])) {
+            m_error = engineMessage(sqlite3_db_handle(m_statement));
+            return false;
+        }
+    while (next()) {
+    }
+    sqlite3_reset(m_statement);
+    return !failed();
+}
+
+bool SqliteStatement::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
-qint64 SqliteRows::integer(int column) const
+qint64 SqliteStatement::integer(int column) const
 {
     return sqlite3_column_int64(m_statement, column);
 }
 
-QString SqliteRows::text(int column) const
+QString SqliteStatement::text(int column) const
 {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column)) : QString();
