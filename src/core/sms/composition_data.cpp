@@ -12,11 +12,6 @@
 namespace tavrel::sms {
 namespace {
 
-std::optional<QString> optionalText(const QVariant& v)
-{
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-
 QString lessonKey(const QString& school, const QString& klass)
 {
     return CompositionData::fold(school) + u'\n' + CompositionData::fold(klass);
@@ -75,31 +70,34 @@ template <typename Rows> bool inScope(const Scope& scope, const Rows& row, int s
            (scope.klass.isEmpty() || sameText(row, schoolColumn + 1, scope.klass));
 }
 
-// Calls `take` for each row with the records of its pupil; rows without a pupil key are passed
-// over.
-template <typename Rows, typename Take>
-bool eachRow(Rows& rows, const Scope& scope, int columnCount,
-             std::unordered_map<qint64, PupilRecords>& records, QString* error, Take& take)
+// Calls `each` for every row of the statement: through the engine's own API for the embedded
+// file, through QSqlQuery for PostgreSQL.
+template <typename Each>
+bool eachRow(const db::Database& db, const QString& sql, const QVariantList& values, QString* error,
+             Each each)
 {
-    // Rows of one pupil mostly come one after another.
-    qint64 lastKey = 0;
-    PupilRecords* last = nullptr;
-    while (rows.next()) {
-        if (rows.isNull(0))
-            continue;
-        const qint64 key = rows.integer(0);
-        if (!last || key != lastKey) {
-            last = &records[key];
-            lastKey = key;
-        }
-        last->inScope = last->inScope || inScope(scope, rows, 2 + columnCount);
-        take(rows, *last);
+    if (db::sqliteHandle(db.connection())) {
+        std::unique_ptr<db::SqliteStatement> native =
+            db::SqliteStatement::open(db, sql, values, error);
+        if (!native)
+            return false;
+        NativeRows rows(std::move(native));
+        while (rows.next())
+            each(rows);
+        return !rows.failed() || fail(error, rows.error());
     }
-    return !rows.failed() || fail(error, rows.error());
+    QSqlQuery q = db.run(sql, values, error);
+    if (!q.isActive())
+        return false;
+    QueryRows rows(std::move(q));
+    while (rows.next())
+        each(rows);
+    return true;
 }
 
 // One statement over a record table: the unsent rows of the period, of one pupil when one is
-// picked. Columns: Ssil, Schet, the asked ones, then Scho and Klass for a school scope.
+// picked. Columns: Ssil, Schet, the asked ones, then Scho and Klass for a school scope. Calls
+// `take` for each row with the records of its pupil; rows without a pupil key are passed over.
 template <typename Take>
 bool eachRecord(const db::Database& db, const CompositionRequest& request, const QString& table,
                 const QString& columns, int columnCount,
@@ -114,19 +112,26 @@ bool eachRecord(const db::Database& db, const CompositionRequest& request, const
         sql += QStringLiteral(" AND Ssil = ?");
         values << *request.scope.pupil;
     }
-    if (db::sqliteHandle(db.connection())) {
-        std::unique_ptr<db::SqliteStatement> native =
-            db::SqliteStatement::open(db, sql, values, error);
-        if (!native)
-            return false;
-        NativeRows rows(std::move(native));
-        return eachRow(rows, request.scope, columnCount, records, error, take);
-    }
-    QSqlQuery q = db.run(sql, values, error);
-    if (!q.isActive())
-        return false;
-    QueryRows rows(std::move(q));
-    return eachRow(rows, request.scope, columnCount, records, error, take);
+    // Rows of one pupil mostly come one after another.
+    qint64 lastKey = 0;
+    PupilRecords* last = nullptr;
+    return eachRow(db, sql, values, error, [&](const auto& row) {
+        if (row.isNull(0))
+            return;
+        const qint64 key = row.integer(0);
+        if (!last || key != lastKey) {
+            last = &records[key];
+            lastKey = key;
+        }
+        last->inScope = last->inScope || inScope(request.scope, row, 2 + columnCount);
+        take(row, *last);
+    });
+}
+
+// A text that may be NULL.
+template <typename Rows> std::optional<QString> nullableText(const Rows& row, int column)
+{
+    return row.isNull(column) ? std::nullopt : std::optional<QString>(row.text(column));
 }
 
 } // namespace
@@ -167,9 +172,6 @@ bool CompositionData::loadRecords(const db::Database& db, const CompositionReque
         const QString text = row.text(column);
         const auto it = days.constFind(text);
         return it != days.cend() ? *it : *days.insert(text, row.date(column));
-    };
-    const auto nullableText = [](const auto& row, int column) {
-        return row.isNull(column) ? std::nullopt : std::optional<QString>(row.text(column));
     };
     const bool ok =
         eachRecord(db, request, QStringLiteral("Base"),
@@ -234,36 +236,32 @@ void CompositionData::sortRecords()
 
 bool CompositionData::loadPupils(const db::Database& db, QString* error)
 {
-    QSqlQuery q = db.run(QStringLiteral("SELECT Schet, Scho, Klass, Fam, Ima, Otch, Nomer, Nomer2, "
-                                        "Nomer3, Email, Pass, po, summa, Tarif "
-                                        "FROM Ucheniki ORDER BY Schet"),
-                         {}, error);
-    if (!q.isActive())
-        return false;
-    while (q.next()) {
+    const QString sql = QStringLiteral("SELECT Schet, Scho, Klass, Fam, Ima, Otch, Nomer, Nomer2, "
+                                       "Nomer3, Email, Pass, po, summa, Tarif "
+                                       "FROM Ucheniki ORDER BY Schet");
+    return eachRow(db, sql, {}, error, [&](const auto& row) {
         Pupil p;
-        p.key = q.value(0).toLongLong();
-        p.school = q.value(1).toString();
-        p.klass = q.value(2).toString();
-        p.surname = q.value(3).toString();
-        p.firstName = q.value(4).toString();
-        p.patronymic = q.value(5).toString();
-        p.phone = optionalText(q.value(6));
-        p.phone2 = q.value(7).toString();
-        p.phone3 = q.value(8).toString();
-        p.email = q.value(9).toString();
-        p.personalId = optionalText(q.value(10));
-        p.paidUntil = db::Dialect::readDate(q.value(11));
-        p.balance = q.isNull(12) ? QStringLiteral("0") : q.value(12).toString().trimmed();
+        p.key = row.integer(0);
+        p.school = row.text(1);
+        p.klass = row.text(2);
+        p.surname = row.text(3);
+        p.firstName = row.text(4);
+        p.patronymic = row.text(5);
+        p.phone = nullableText(row, 6);
+        p.phone2 = row.text(7);
+        p.phone3 = row.text(8);
+        p.email = row.text(9);
+        p.personalId = nullableText(row, 10);
+        p.paidUntil = row.date(11);
+        p.balance = row.isNull(12) ? QStringLiteral("0") : row.text(12).trimmed();
         if (p.phone) {
             NumberInfo& n = m_numbers[fold(*p.phone)];
             if (n.pupils++ == 0)
-                n.tariff = q.isNull(13) ? QStringLiteral("-") : q.value(13).toString();
+                n.tariff = row.isNull(13) ? QStringLiteral("-") : row.text(13);
         }
         const qint64 key = p.key;
         m_pupils.insert(key, std::move(p));
-    }
-    return true;
+    });
 }
 
 bool CompositionData::loadSubjects(const db::Database& db, QString* error)
