@@ -5,13 +5,13 @@
 #include "district_store.h"
 
 #include "core/db/database.h"
+#include "core/db/sqlite_statement.h"
 #include "core/settings/settings.h"
 #include "core/sms/composition.h"
 #include "core/sms/message_format.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -80,19 +80,11 @@ qint64 scanUnsentWeek(const db::Database& db)
     return values;
 }
 
-sqlite3* sqliteHandle(const db::Database& db)
-{
-    const QVariant handle = db.connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
 // The same statements stepped on libsqlite3 itself, every column read as the composer needs
 // it: keys as integers, texts as bytes. -1 when the store is not an SQLite file.
 qint64 scanUnsentWeekNatively(const db::Database& db)
 {
-    sqlite3* handle = sqliteHandle(db);
+    sqlite3* handle = db::sqliteHandle(db.connection());
     if (!handle)
         return -1;
     const QByteArray from = kMonday.toString(Qt::ISODate).toLatin1();
