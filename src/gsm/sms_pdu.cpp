@@ -83,17 +83,28 @@ QByteArray headerOctets(const QString& udh)
 // longest user data.
 constexpr qsizetype kMaxTpduOctets = 1 + 13 + 4 + kMaxUserDataOctets;
 
-// The octets up to TP-UDL, with the message reference and address `head` after the first.
-quint8* writeSubmitStart(quint8* out, bool withHeader, const quint8* head, qsizetype headLength,
-                         quint8 dcs, qsizetype userDataLength)
+// The user data of one message: `length` units (septets or octets) of at most `limit`.
+void checkFits(qsizetype length, qsizetype limit, const char* units)
 {
-    *out++ = kSubmitWithRelativeValidity | (withHeader ? kHeaderIndicator : 0);
+    if (length > limit)
+        fail(QStringLiteral("текст не помещается в одно сообщение: %1 %2 из %3")
+                 .arg(length)
+                 .arg(QString::fromUtf8(units))
+                 .arg(limit));
+}
+
+// The octets up to the user data's header, with the message reference and address `head`
+// after the first.
+quint8* writeSubmitStart(quint8* out, QByteArrayView header, const quint8* head,
+                         qsizetype headLength, quint8 dcs, qsizetype userDataLength)
+{
+    *out++ = kSubmitWithRelativeValidity | (header.isEmpty() ? 0 : kHeaderIndicator);
     out = std::copy_n(head, headLength, out);
     *out++ = 0; // TP-PID: a plain short message
     *out++ = dcs;
     *out++ = kLongestValidity;
     *out++ = static_cast<quint8>(userDataLength);
-    return out;
+    return std::copy_n(reinterpret_cast<const quint8*>(header.data()), header.size(), out);
 }
 
 // Septets a header takes in 7-bit user data, fill bits included.
@@ -214,14 +225,10 @@ SubmitPart SubmitEncoder::gsm7(QByteArrayView header, QByteArrayView septets)
 {
     const qsizetype headerSeptets = septetsCovering(header.size());
     const qsizetype length = headerSeptets + septets.size();
-    if (length > kMaxSeptets)
-        fail(QStringLiteral("текст не помещается в одно сообщение: %1 септетов из %2")
-                 .arg(length)
-                 .arg(kMaxSeptets));
+    checkFits(length, kMaxSeptets, "септетов");
     readHead();
     quint8 tpdu[kMaxTpduOctets];
-    quint8* out = writeSubmitStart(tpdu, !header.isEmpty(), m_head, m_headLength, 0x00, length);
-    out = std::copy_n(reinterpret_cast<const quint8*>(header.data()), header.size(), out);
+    quint8* out = writeSubmitStart(tpdu, header, m_head, m_headLength, 0x00, length);
     const int fillBits = static_cast<int>(headerSeptets * 7 - header.size() * 8);
     out = packSeptetsInto(septets, fillBits, out);
     return finish(tpdu, out - tpdu);
@@ -230,14 +237,10 @@ SubmitPart SubmitEncoder::gsm7(QByteArrayView header, QByteArrayView septets)
 SubmitPart SubmitEncoder::ucs2(QByteArrayView header, QStringView text)
 {
     const qsizetype length = header.size() + text.size() * 2;
-    if (length > kMaxUserDataOctets)
-        fail(QStringLiteral("текст не помещается в одно сообщение: %1 октетов из %2")
-                 .arg(length)
-                 .arg(kMaxUserDataOctets));
+    checkFits(length, kMaxUserDataOctets, "октетов");
     readHead();
     quint8 tpdu[kMaxTpduOctets];
-    quint8* out = writeSubmitStart(tpdu, !header.isEmpty(), m_head, m_headLength, 0x08, length);
-    out = std::copy_n(reinterpret_cast<const quint8*>(header.data()), header.size(), out);
+    quint8* out = writeSubmitStart(tpdu, header, m_head, m_headLength, 0x08, length);
     for (const QChar c : text) {
         *out++ = static_cast<quint8>(c.unicode() >> 8);
         *out++ = static_cast<quint8>(c.unicode() & 0xFF);
