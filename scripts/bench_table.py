@@ -12,7 +12,9 @@ def runs(files):
         with open(path, encoding="utf-8") as f:
             for b in json.load(f)["benchmarks"]:
                 if b.get("run_type") == "iteration":
-                    by_name.setdefault(b["run_name"], []).append(b)
+                    # Manual-time runs are named "…/iterations:5/manual_time".
+                    name = b["run_name"].split("/iterations:")[0]
+                    by_name.setdefault(name, []).append(b)
     return by_name
 
 

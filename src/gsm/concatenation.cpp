@@ -60,6 +60,11 @@ QList<Piece> gsm7Pieces(QStringView text, QByteArrayView septets)
     qsizetype septetsFrom = 0;
     while (from < text.size()) {
         Piece p{from, 0, septetsFrom, 0};
+        // Without an escape among the next part's septets each character is one septet, and a
+        // whole part is fewer than 153 of them.
+        const qsizetype whole = std::min(text.size() - from, kGsm7PartSize);
+        if (!septets.sliced(septetsFrom, whole).contains(char(kEscape)))
+            p.length = p.septetCount = whole;
         while (from + p.length < text.size() && p.length < kGsm7PartSize) {
             const qsizetype width = septets[septetsFrom + p.septetCount] == kEscape ? 2 : 1;
             if (p.septetCount + width > kMaxPartSeptets)
