@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sqlite3.h>
 
 using namespace tavrel;
@@ -123,6 +124,15 @@ qint64 kilobytes(const char* field)
     return 0;
 }
 
+// CPU seconds of the process so far: on a shared machine the wall clock also counts the time
+// other processes held the cores.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void resetPeak()
 {
     QFile clear("/proc/self/clear_refs");
@@ -143,7 +153,9 @@ static void composeWeek(benchmark::State& state, bench::District& d)
     const sms::CompositionRequest request{{kMonday, kMonday.addDays(6), true}, {}, kToday};
     double scanSeconds = 0;
     double nativeSeconds = 0;
+    double nativeCpu = 0;
     double composeSeconds = 0;
+    double composeCpu = 0;
     qint64 peakGrowth = 0;
     qint64 peak = 0;
     sms::CompositionResult result;
@@ -153,14 +165,18 @@ static void composeWeek(benchmark::State& state, bench::District& d)
         benchmark::DoNotOptimize(scanUnsentWeek(*d.db));
         scanSeconds += timer.nsecsElapsed() / 1e9;
         timer.restart();
+        double cpu = cpuSeconds();
         const bool native = scanUnsentWeekNatively(*d.db) >= 0;
         nativeSeconds += native ? timer.nsecsElapsed() / 1e9 : 0;
+        nativeCpu += native ? cpuSeconds() - cpu : 0;
 
         resetPeak();
         const qint64 before = kilobytes("VmRSS:");
         timer.restart();
+        cpu = cpuSeconds();
         result = sms::composeReports(*d.db, settings, request);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        composeCpu += cpuSeconds() - cpu;
         state.SetIterationTime(seconds);
         composeSeconds += seconds;
         if (!result.done()) {
@@ -174,10 +190,12 @@ static void composeWeek(benchmark::State& state, bench::District& d)
     state.counters["rows"] = result.rows;
     state.counters["sms"] = result.smsTotal;
     state.counters["scan_ms"] = scanSeconds * 1000 / double(state.iterations());
+    state.counters["compose_cpu_ms"] = composeCpu * 1000 / double(state.iterations());
     state.counters["ratio_to_scan"] = composeSeconds / scanSeconds;
     if (nativeSeconds > 0) {
         state.counters["sqlite_scan_ms"] = nativeSeconds * 1000 / double(state.iterations());
         state.counters["ratio_to_sqlite"] = composeSeconds / nativeSeconds;
+        state.counters["cpu_ratio_to_sqlite"] = composeCpu / nativeCpu;
     }
     state.counters["peak_rss_MB"] = double(peak) / 1024;
     state.counters["peak_growth_MB"] = double(peakGrowth) / 1024;

@@ -32,9 +32,11 @@ def main():
         rs = by_name.get(name)
         if not rs:
             continue
-        print(f"| {label} | {spread([r['real_time'] / 1000 for r in rs])} s |")
+        print(f"| {label} | {spread([r['real_time'] / 1000 for r in rs])} s "
+              f"(CPU {spread([r['compose_cpu_ms'] / 1000 for r in rs])} s) |")
         print(f"| {label}: against the bare scan on libsqlite3 | "
-              f"{spread([r['ratio_to_sqlite'] for r in rs if 'ratio_to_sqlite' in r])}× |")
+              f"{spread([r['ratio_to_sqlite'] for r in rs if 'ratio_to_sqlite' in r])}× "
+              f"(CPU {spread([r['cpu_ratio_to_sqlite'] for r in rs if 'cpu_ratio_to_sqlite' in r])}×) |")
         print(f"| {label}: against the bare scan through QSqlQuery | "
               f"{spread([r['ratio_to_scan'] for r in rs])}× |")
         print(f"| {label}: peak RSS | {spread([r['peak_rss_MB'] for r in rs], digits=0)} MB |")
