@@ -214,3 +214,13 @@ BENCHMARK(BM_ComposeFiftySchoolsWeek)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// PostgreSQL keeps the QSqlQuery path; measured on one school for the record.
+static void BM_ComposeSchoolWeekPostgres(benchmark::State& state)
+{
+    composeWeek(state, withFormat<bench::postgresSchoolStore>());
+}
+BENCHMARK(BM_ComposeSchoolWeekPostgres)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -7,12 +7,14 @@
 namespace tavrel::bench {
 namespace {
 
-// The store in the folder named by `variable`, else in a temporary folder; generated when empty.
-District openStore(const char* variable, const synth::SchoolSize& size, const QString& tempFolder)
+// The store in the folder named by `variable`, else in a temporary folder, or at the PostgreSQL
+// address `url`; generated when empty.
+District openStore(const char* variable, const synth::SchoolSize& size, const QString& tempFolder,
+                   const QString& url = {})
 {
     District out;
     out.folder = qEnvironmentVariable(variable, tempFolder);
-    out.db = db::Database::open(out.folder, {}, &out.error);
+    out.db = db::Database::open(out.folder, url, &out.error);
     if (!out.db)
         return out;
     const bool empty =
@@ -40,6 +42,19 @@ District& fiftySchoolsStore()
         size.schools = 50;
         size.pupils = 50000;
         return openStore("TAVREL_BENCH_FIFTY_SCHOOLS", size, dir.path());
+    }();
+    return d;
+}
+
+District& postgresSchoolStore()
+{
+    static QTemporaryDir dir;
+    static District d = [] {
+        const QString url = qEnvironmentVariable("TAVREL_BENCH_POSTGRES");
+        if (url.isEmpty())
+            return District{{}, nullptr, QStringLiteral("TAVREL_BENCH_POSTGRES is not set")};
+        return openStore("TAVREL_BENCH_POSTGRES_FOLDER", *synth::namedSize("school"), dir.path(),
+                         url);
     }();
     return d;
 }
