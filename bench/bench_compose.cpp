@@ -1,9 +1,11 @@
 // Composition of one school week on the district store (20,000 pupils, about 1,000,000 grades),
-// measured against a bare scan of the same unsent rows in the same run.
+// measured in the same run against two bare scans of the same unsent rows: one through
+// QSqlQuery, and one straight on libsqlite3, the engine's own limit.
 
 #include "district_store.h"
 
 #include "core/db/database.h"
+#include "core/db/sqlite_statement.h"
 #include "core/settings/settings.h"
 #include "core/sms/composition.h"
 #include "core/sms/message_format.h"
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <sqlite3.h>
 
 using namespace tavrel;
 
@@ -42,11 +46,11 @@ bool chooseFormat(db::Database& db, const settings::Settings& s, QString* error)
     return sms::saveFormat(db, f, error);
 }
 
-// The district store with the format chosen once.
-bench::District& district()
+// A benchmark store with the format chosen once.
+template <bench::District& (*Store)()> bench::District& withFormat()
 {
     static bench::District& d = []() -> bench::District& {
-        bench::District& out = bench::districtStore();
+        bench::District& out = Store();
         if (out.db && !chooseFormat(*out.db, settings::Settings(out.folder), &out.error))
             out.db.reset();
         return out;
@@ -54,23 +58,56 @@ bench::District& district()
     return d;
 }
 
+// The statements composition runs over the week's unsent grades, messages and homework.
+const char* const kWeekStatements[] = {
+    "SELECT Ssil, Schet, Data, Predmet, Ocenka, Prim FROM Base",
+    "SELECT Ssil, Schet, Data, Mess FROM Mess",
+    "SELECT Ssil, Schet, Data, DZ, PrKn FROM DZ",
+};
+const char* const kWeekCondition = " WHERE Otp = ? AND Data >= ? AND Data <= ?";
+
 // Reads every value composition reads from the week's unsent grades, messages and homework.
 qint64 scanUnsentWeek(const db::Database& db)
 {
-    static const char* const statements[] = {
-        "SELECT Ssil, Schet, Data, Predmet, Ocenka, Prim FROM Base",
-        "SELECT Ssil, Schet, Data, Mess FROM Mess",
-        "SELECT Ssil, Schet, Data, DZ, PrKn FROM DZ",
-    };
     qint64 values = 0;
-    for (const char* select : statements) {
-        QSqlQuery q = db.run(QLatin1String(select) +
-                                 QStringLiteral(" WHERE Otp = ? AND Data >= ? AND Data <= ?"),
+    for (const char* select : kWeekStatements) {
+        QSqlQuery q = db.run(QLatin1String(select) + QLatin1String(kWeekCondition),
                              {false, db.date(kMonday), db.date(kMonday.addDays(6))});
         const int columns = q.record().count();
         while (q.next())
             for (int i = 0; i < columns; ++i)
                 values += q.value(i).isNull() ? 0 : 1;
+    }
+    return values;
+}
+
+// The same statements stepped on libsqlite3 itself, every column read as the composer needs
+// it: keys as integers, texts as bytes. -1 when the store is not an SQLite file.
+qint64 scanUnsentWeekNatively(const db::Database& db)
+{
+    sqlite3* handle = db::sqliteHandle(db.connection());
+    if (!handle)
+        return -1;
+    const QByteArray from = kMonday.toString(Qt::ISODate).toLatin1();
+    const QByteArray last = kMonday.addDays(6).toString(Qt::ISODate).toLatin1();
+    qint64 values = 0;
+    for (const char* select : kWeekStatements) {
+        const QByteArray sql = QByteArray(select) + kWeekCondition;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) !=
+            SQLITE_OK)
+            return -1;
+        sqlite3_bind_int(statement, 1, 0);
+        sqlite3_bind_text(statement, 2, from.constData(), int(from.size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 3, last.constData(), int(last.size()), SQLITE_STATIC);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            values += sqlite3_column_int64(statement, 0) + sqlite3_column_int64(statement, 1);
+            for (int i = 2; i < columns; ++i)
+                values +=
+                    sqlite3_column_text(statement, i) ? sqlite3_column_bytes(statement, i) : 0;
+        }
+        sqlite3_finalize(statement);
     }
     return values;
 }
@@ -87,6 +124,15 @@ qint64 kilobytes(const char* field)
     return 0;
 }
 
+// CPU seconds of the process so far: on a shared machine the wall clock also counts the time
+// other processes held the cores.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void resetPeak()
 {
     QFile clear("/proc/self/clear_refs");
@@ -96,9 +142,9 @@ void resetPeak()
 
 } // namespace
 
-static void BM_ComposeDistrictWeek(benchmark::State& state)
+// Composes the week on `d`, with both bare scans before each run.
+static void composeWeek(benchmark::State& state, bench::District& d)
 {
-    bench::District& d = district();
     if (!d.db) {
         state.SkipWithError(qPrintable(d.error));
         return;
@@ -106,7 +152,10 @@ static void BM_ComposeDistrictWeek(benchmark::State& state)
     const settings::Settings settings(d.folder);
     const sms::CompositionRequest request{{kMonday, kMonday.addDays(6), true}, {}, kToday};
     double scanSeconds = 0;
+    double nativeSeconds = 0;
+    double nativeCpu = 0;
     double composeSeconds = 0;
+    double composeCpu = 0;
     qint64 peakGrowth = 0;
     qint64 peak = 0;
     sms::CompositionResult result;
@@ -115,12 +164,19 @@ static void BM_ComposeDistrictWeek(benchmark::State& state)
         timer.start();
         benchmark::DoNotOptimize(scanUnsentWeek(*d.db));
         scanSeconds += timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        double cpu = cpuSeconds();
+        const bool native = scanUnsentWeekNatively(*d.db) >= 0;
+        nativeSeconds += native ? timer.nsecsElapsed() / 1e9 : 0;
+        nativeCpu += native ? cpuSeconds() - cpu : 0;
 
         resetPeak();
         const qint64 before = kilobytes("VmRSS:");
         timer.restart();
+        cpu = cpuSeconds();
         result = sms::composeReports(*d.db, settings, request);
         const double seconds = timer.nsecsElapsed() / 1e9;
+        composeCpu += cpuSeconds() - cpu;
         state.SetIterationTime(seconds);
         composeSeconds += seconds;
         if (!result.done()) {
@@ -134,8 +190,37 @@ static void BM_ComposeDistrictWeek(benchmark::State& state)
     state.counters["rows"] = result.rows;
     state.counters["sms"] = result.smsTotal;
     state.counters["scan_ms"] = scanSeconds * 1000 / double(state.iterations());
+    state.counters["compose_cpu_ms"] = composeCpu * 1000 / double(state.iterations());
     state.counters["ratio_to_scan"] = composeSeconds / scanSeconds;
+    if (nativeSeconds > 0) {
+        state.counters["sqlite_scan_ms"] = nativeSeconds * 1000 / double(state.iterations());
+        state.counters["ratio_to_sqlite"] = composeSeconds / nativeSeconds;
+        state.counters["cpu_ratio_to_sqlite"] = composeCpu / nativeCpu;
+    }
     state.counters["peak_rss_MB"] = double(peak) / 1024;
     state.counters["peak_growth_MB"] = double(peakGrowth) / 1024;
 }
+static void BM_ComposeDistrictWeek(benchmark::State& state)
+{
+    composeWeek(state, withFormat<bench::districtStore>());
+}
 BENCHMARK(BM_ComposeDistrictWeek)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_ComposeFiftySchoolsWeek(benchmark::State& state)
+{
+    composeWeek(state, withFormat<bench::fiftySchoolsStore>());
+}
+BENCHMARK(BM_ComposeFiftySchoolsWeek)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// PostgreSQL keeps the QSqlQuery path; measured on one school for the record.
+static void BM_ComposeSchoolWeekPostgres(benchmark::State& state)
+{
+    composeWeek(state, withFormat<bench::postgresSchoolStore>());
+}
+BENCHMARK(BM_ComposeSchoolWeekPostgres)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -20,4 +20,12 @@ struct District
 
 District& districtStore();
 
+// Fifty schools of the district's kind, 50,000 pupils: generated once per process, or taken
+// from $TAVREL_BENCH_FIFTY_SCHOOLS (tavrel-synth --size district --schools 50 --pupils 50000).
+District& fiftySchoolsStore();
+
+// One school ("school") in the PostgreSQL database at $TAVREL_BENCH_POSTGRES, generated when
+// empty; without the variable the store is null and says so.
+District& postgresSchoolStore();
+
 } // namespace tavrel::bench

@@ -28,13 +28,6 @@ private:
     quint8 m_next;
 };
 
-// What the modem gets for one message or part.
-struct SubmitPart
-{
-    int length; // the octets "AT+CMGS=" announces
-    QString pdu;
-};
-
 // The pieces the text is sent in: one when it fits a single message, else parts of the part
 // size from the start, the last holding the rest. A 7-bit part is cut shorter where the
 // extension characters (two septets each) would overflow the message.

@@ -1,7 +1,5 @@
 #include "gsm_alphabet.h"
 
-#include <QHash>
-
 #include <array>
 
 namespace tavrel::gsm {
@@ -43,23 +41,34 @@ constexpr Extension kExtension[] = {
 constexpr quint16 kEscaped = kEscape << 8;
 constexpr quint16 kQuestionMark = 0x3F;
 
-const QHash<char16_t, quint16>& encodingTable()
+// The septets of every character below U+0400, where all of the alphabet but the euro sign
+// lies: one look-up a character instead of a hash probe.
+constexpr char16_t kTableEnd = 0x400;
+
+constexpr std::array<quint16, kTableEnd> kEncoding = [] {
+    std::array<quint16, kTableEnd> t{};
+    t.fill(kQuestionMark);
+    for (quint16 code = 0; code < kDefault.size(); ++code)
+        if (code != kEscape && kDefault[code] < kTableEnd)
+            t[kDefault[code]] = code;
+    for (const Extension& e : kExtension)
+        if (e.character < kTableEnd)
+            t[e.character] = kEscaped | e.code;
+    return t;
+}();
+
+constexpr quint16 septetsBeyondTable(char16_t c)
 {
-    static const QHash<char16_t, quint16> table = [] {
-        QHash<char16_t, quint16> t;
-        for (quint16 code = 0; code < kDefault.size(); ++code)
-            if (code != kEscape)
-                t.insert(kDefault[code], code);
-        for (const Extension& e : kExtension)
-            t.insert(e.character, kEscaped | e.code);
-        return t;
-    }();
-    return table;
+    for (const Extension& e : kExtension)
+        if (e.character == c)
+            return kEscaped | e.code;
+    return kQuestionMark;
 }
 
-quint16 septetsOf(QChar c)
+inline quint16 septetsOf(QChar c)
 {
-    return encodingTable().value(c.unicode(), kQuestionMark);
+    const char16_t u = c.unicode();
+    return u < kTableEnd ? kEncoding[u] : septetsBeyondTable(u);
 }
 
 char16_t extensionCharacter(quint8 code)
@@ -74,14 +83,16 @@ char16_t extensionCharacter(quint8 code)
 
 QByteArray toSeptets(QStringView text)
 {
-    QByteArray septets;
-    septets.reserve(text.size());
+    // At most two septets a character; the few escapes leave some room unused.
+    QByteArray septets(text.size() * 2, Qt::Uninitialized);
+    char* out = septets.data();
     for (const QChar c : text) {
         const quint16 s = septetsOf(c);
         if (s & kEscaped)
-            septets.append(static_cast<char>(kEscape));
-        septets.append(static_cast<char>(s & 0x7F));
+            *out++ = static_cast<char>(kEscape);
+        *out++ = static_cast<char>(s & 0x7F);
     }
+    septets.truncate(out - septets.constData());
     return septets;
 }
 
@@ -107,23 +118,28 @@ QString fromSeptets(QByteArrayView septets)
     return text;
 }
 
-QByteArray packSeptets(QByteArrayView septets, int fillBits)
+quint8* packSeptetsInto(QByteArrayView septets, int fillBits, quint8* out)
 {
-    QByteArray octets;
-    octets.reserve((fillBits + septets.size() * 7 + 7) / 8);
-    quint32 pending = 0;
+    quint64 pending = 0;
     int pendingBits = fillBits;
     for (const char s : septets) {
-        pending |= quint32(static_cast<quint8>(s) & 0x7F) << pendingBits;
+        pending |= quint64(static_cast<quint8>(s) & 0x7F) << pendingBits;
         pendingBits += 7;
-        while (pendingBits >= 8) {
-            octets.append(static_cast<char>(pending & 0xFF));
+        if (pendingBits >= 8) {
+            *out++ = static_cast<quint8>(pending);
             pending >>= 8;
             pendingBits -= 8;
         }
     }
     if (pendingBits > 0)
-        octets.append(static_cast<char>(pending & 0xFF));
+        *out++ = static_cast<quint8>(pending);
+    return out;
+}
+
+QByteArray packSeptets(QByteArrayView septets, int fillBits)
+{
+    QByteArray octets(packedSize(septets.size(), fillBits), Qt::Uninitialized);
+    packSeptetsInto(septets, fillBits, reinterpret_cast<quint8*>(octets.data()));
     return octets;
 }
 

@@ -25,6 +25,15 @@ QString fromSeptets(QByteArrayView septets);
 // (0-6: the alignment that follows a user-data header).
 QByteArray packSeptets(QByteArrayView septets, int fillBits = 0);
 
+// The octets packSeptets gives for `count` septets after `fillBits`.
+constexpr qsizetype packedSize(qsizetype count, int fillBits)
+{
+    return (fillBits + count * 7 + 7) / 8;
+}
+
+// packSeptets written to `out`, which holds packedSize octets; returns the end of them.
+quint8* packSeptetsInto(QByteArrayView septets, int fillBits, quint8* out);
+
 // `count` septets read from the octets starting at bit `firstBit`; the caller makes sure that
 // the octets hold them.
 QByteArray unpackSeptets(QByteArrayView octets, qsizetype firstBit, qsizetype count);

@@ -25,15 +25,20 @@ QString hexByte(quint8 byte)
     return QString(digits, 2);
 }
 
-QString toHex(QByteArrayView octets)
+QChar* writeHex(QByteArrayView octets, QChar* out)
 {
-    QString text(octets.size() * 2, Qt::Uninitialized);
-    QChar* out = text.data();
     for (const char c : octets) {
         const auto byte = static_cast<quint8>(c);
         *out++ = QLatin1Char(kDigits[byte >> 4]);
         *out++ = QLatin1Char(kDigits[byte & 0x0F]);
     }
+    return out;
+}
+
+QString toHex(QByteArrayView octets)
+{
+    QString text(octets.size() * 2, Qt::Uninitialized);
+    writeHex(octets, text.data());
     return text;
 }
 

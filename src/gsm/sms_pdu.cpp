@@ -39,8 +39,9 @@ int digitValue(QChar c)
     return c.unicode() - u'0';
 }
 
-// The digit count, the type and the digits in semi-octet order, an odd count padded with F.
-QByteArray addressField(const QString& number)
+// The digit count, the type and the digits in semi-octet order, an odd count padded with F;
+// `out` holds 2 + 10 octets. Returns the end of the field.
+quint8* writeAddressField(const QString& number, quint8* out)
 {
     QStringView digits = QStringView(number).trimmed();
     const bool international = digits.startsWith(u'+');
@@ -48,15 +49,14 @@ QByteArray addressField(const QString& number)
         digits = digits.mid(1);
     if (digits.isEmpty() || digits.size() > kMaxAddressDigits)
         fail(QStringLiteral("в номере должно быть от 1 до %1 цифр").arg(kMaxAddressDigits));
-    QByteArray field;
-    field.append(static_cast<char>(digits.size()));
-    field.append(static_cast<char>(international ? kInternational : kUnknownNumberType));
+    *out++ = static_cast<quint8>(digits.size());
+    *out++ = international ? kInternational : kUnknownNumberType;
     for (qsizetype i = 0; i < digits.size(); i += 2) {
         const int low = digitValue(digits[i]);
         const int high = i + 1 < digits.size() ? digitValue(digits[i + 1]) : 0xF;
-        field.append(static_cast<char>(high << 4 | low));
+        *out++ = static_cast<quint8>(high << 4 | low);
     }
-    return field;
+    return out;
 }
 
 char messageReference(const QString& ref)
@@ -82,46 +82,39 @@ QByteArray headerOctets(const QString& udh)
     return octets;
 }
 
+// The first octet, the message reference and address, TP-PID, TP-DCS, TP-VP, TP-UDL and the
+// longest user data.
+constexpr qsizetype kMaxTpduOctets = 1 + 13 + 4 + kMaxUserDataOctets;
+
+// The user data of one message: `length` units (septets or octets) of at most `limit`.
+void checkFits(qsizetype length, qsizetype limit, const char* units)
+{
+    if (length > limit)
+        fail(QStringLiteral("текст не помещается в одно сообщение: %1 %2 из %3")
+                 .arg(length)
+                 .arg(QString::fromUtf8(units))
+                 .arg(limit));
+}
+
+// The octets up to the user data's header, with the message reference and address `head`
+// after the first.
+quint8* writeSubmitStart(quint8* out, QByteArrayView header, bool statusReport, const quint8* head,
+                         qsizetype headLength, quint8 dcs, qsizetype userDataLength)
+{
+    *out++ = kSubmitWithRelativeValidity | (header.isEmpty() ? 0 : kHeaderIndicator) |
+             (statusReport ? kStatusReportRequest : 0);
+    out = std::copy_n(head, headLength, out);
+    *out++ = 0; // TP-PID: a plain short message
+    *out++ = dcs;
+    *out++ = kLongestValidity;
+    *out++ = static_cast<quint8>(userDataLength);
+    return std::copy_n(reinterpret_cast<const quint8*>(header.data()), header.size(), out);
+}
+
 // Septets a header takes in 7-bit user data, fill bits included.
 qsizetype septetsCovering(qsizetype octets)
 {
     return (octets * 8 + 6) / 7;
-}
-
-struct EncodedUserData
-{
-    qsizetype length; // TP-UDL: septets for the 7-bit alphabet, octets for UCS-2
-    QByteArray octets;
-};
-
-EncodedUserData ucs2UserData(const QString& text, const QByteArray& header)
-{
-    QByteArray octets = header;
-    octets.reserve(header.size() + text.size() * 2);
-    for (const QChar c : text) {
-        octets.append(static_cast<char>(c.unicode() >> 8));
-        octets.append(static_cast<char>(c.unicode() & 0xFF));
-    }
-    if (octets.size() > kMaxUserDataOctets)
-        fail(QStringLiteral("текст не помещается в одно сообщение: %1 октетов из %2")
-                 .arg(octets.size())
-                 .arg(kMaxUserDataOctets));
-    return {octets.size(), octets};
-}
-
-// Septets follow the header from the next septet boundary: the fill bits keep them readable for
-// telephones that skip the header septet-wise.
-EncodedUserData gsm7UserData(const QString& text, const QByteArray& header)
-{
-    const QByteArray septets = toSeptets(text);
-    const qsizetype headerSeptets = septetsCovering(header.size());
-    const qsizetype length = headerSeptets + septets.size();
-    if (length > kMaxSeptets)
-        fail(QStringLiteral("текст не помещается в одно сообщение: %1 септетов из %2")
-                 .arg(length)
-                 .arg(kMaxSeptets));
-    const int fillBits = static_cast<int>(headerSeptets * 7 - header.size() * 8);
-    return {length, header + packSeptets(septets, fillBits)};
 }
 
 // The alphabet of TP-DCS (TS 23.038): the general groups and the message-class group F name it
@@ -214,28 +207,73 @@ PduEncodeError::PduEncodeError(QString reason)
 {
 }
 
+void SubmitEncoder::checkCoding(int coding)
+{
+    if (coding != SmsPdu::Gsm7 && coding != SmsPdu::Ucs2)
+        fail(QStringLiteral("неизвестная кодировка %1").arg(coding));
+}
+
+void SubmitEncoder::readHead()
+{
+    if (m_headLength > 0)
+        return;
+    quint8* out = m_head;
+    *out++ = static_cast<quint8>(messageReference(m_messageRef));
+    out = writeAddressField(m_number, out);
+    m_headLength = out - m_head;
+}
+
+// Septets follow the header from the next septet boundary: the fill bits keep them readable for
+// telephones that skip the header septet-wise.
+SubmitPart SubmitEncoder::gsm7(QByteArrayView header, QByteArrayView septets)
+{
+    const qsizetype headerSeptets = septetsCovering(header.size());
+    const qsizetype length = headerSeptets + septets.size();
+    checkFits(length, kMaxSeptets, "септетов");
+    readHead();
+    quint8 tpdu[kMaxTpduOctets];
+    quint8* out =
+        writeSubmitStart(tpdu, header, m_statusReport, m_head, m_headLength, 0x00, length);
+    const int fillBits = static_cast<int>(headerSeptets * 7 - header.size() * 8);
+    out = packSeptetsInto(septets, fillBits, out);
+    return finish(tpdu, out - tpdu);
+}
+
+SubmitPart SubmitEncoder::ucs2(QByteArrayView header, QStringView text)
+{
+    const qsizetype length = header.size() + text.size() * 2;
+    checkFits(length, kMaxUserDataOctets, "октетов");
+    readHead();
+    quint8 tpdu[kMaxTpduOctets];
+    quint8* out =
+        writeSubmitStart(tpdu, header, m_statusReport, m_head, m_headLength, 0x08, length);
+    for (const QChar c : text) {
+        *out++ = static_cast<quint8>(c.unicode() >> 8);
+        *out++ = static_cast<quint8>(c.unicode() & 0xFF);
+    }
+    return finish(tpdu, out - tpdu);
+}
+
+// No service-centre address: the modem uses its own.
+SubmitPart SubmitEncoder::finish(const quint8* tpdu, qsizetype length) const
+{
+    QString pdu(2 + length * 2, Qt::Uninitialized);
+    QChar* out = pdu.data();
+    *out++ = u'0';
+    *out++ = u'0';
+    writeHex(QByteArrayView(tpdu, length), out);
+    return {static_cast<int>(length), pdu};
+}
+
 QString SmsPdu::encodeSubmit()
 {
-    if (Coding != Gsm7 && Coding != Ucs2)
-        fail(QStringLiteral("неизвестная кодировка %1").arg(Coding));
+    SubmitEncoder::checkCoding(Coding);
     const QByteArray header = headerOctets(UDH);
-    const EncodedUserData data =
-        Coding == Ucs2 ? ucs2UserData(Text, header) : gsm7UserData(Text, header);
-    QByteArray tpdu;
-    tpdu.reserve(data.octets.size() + 20);
-    tpdu.append(static_cast<char>(kSubmitWithRelativeValidity |
-                                  (header.isEmpty() ? 0 : kHeaderIndicator) |
-                                  (StatusReportRequest ? kStatusReportRequest : 0)));
-    tpdu.append(messageReference(MessageRef));
-    tpdu.append(addressField(Number));
-    tpdu.append('\0'); // TP-PID: a plain short message
-    tpdu.append(static_cast<char>(Coding == Ucs2 ? 0x08 : 0x00));
-    tpdu.append(static_cast<char>(kLongestValidity));
-    tpdu.append(static_cast<char>(data.length));
-    tpdu.append(data.octets);
-    TPDULength = static_cast<int>(tpdu.size());
-    // No service-centre address: the modem uses its own.
-    return QStringLiteral("00") + toHex(tpdu);
+    SubmitEncoder encoder(Number, MessageRef, StatusReportRequest);
+    const SubmitPart part =
+        Coding == Ucs2 ? encoder.ucs2(header, Text) : encoder.gsm7(header, toSeptets(Text));
+    TPDULength = part.length;
+    return part.pdu;
 }
 
 struct SmsPdu::UserData

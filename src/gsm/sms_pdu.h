@@ -6,7 +6,9 @@
 #include "core/sms/delivery_report.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 #include <stdexcept>
@@ -22,6 +24,48 @@ public:
 
 private:
     QString m_reason;
+};
+
+// What the modem gets for one message or part.
+struct SubmitPart
+{
+    int length; // the octets "AT+CMGS=" announces
+    QString pdu;
+};
+
+// Writes the SMS-SUBMITs of one message: the number and message reference are read once for
+// all its parts, and each PDU is written straight into its text.
+class SubmitEncoder
+{
+public:
+    // `number` and `messageRef` as in SmsPdu; they are checked when the first PDU is written.
+    // With `statusReport`, each PDU asks the network for a delivery report.
+    SubmitEncoder(const QString& number, const QString& messageRef, bool statusReport = false)
+        : m_number(number), m_messageRef(messageRef), m_statusReport(statusReport)
+    {
+    }
+
+    // A 7-bit message of `septets` (codes 0-127) after `header` (the user-data header with its
+    // length octet, or nothing). Throws PduEncodeError.
+    SubmitPart gsm7(QByteArrayView header, QByteArrayView septets);
+    // A UCS-2 message of `text` after `header`. Throws PduEncodeError.
+    SubmitPart ucs2(QByteArrayView header, QStringView text);
+
+    // Throws PduEncodeError for an alphabet other than SmsPdu::Gsm7 and SmsPdu::Ucs2.
+    static void checkCoding(int coding);
+
+private:
+    // The message reference and the destination address: at most one and 2 + 10 octets.
+    static constexpr qsizetype kMaxHeadOctets = 13;
+
+    void readHead();
+    SubmitPart finish(const quint8* tpdu, qsizetype length) const;
+
+    QString m_number;
+    QString m_messageRef;
+    bool m_statusReport = false;
+    quint8 m_head[kMaxHeadOctets] = {};
+    qsizetype m_headLength = 0; // 0 until read
 };
 
 inline const QString kDecodingError = QStringLiteral("(Decoding Error)");

@@ -2,6 +2,7 @@
 // so that comparisons and LIKE treat Cyrillic letters the way they treat Latin ones.
 
 #include "dialect.h"
+#include "sqlite_statement.h"
 #include "sqlite_text_functions.h"
 #include "work.h"
 
@@ -67,10 +68,7 @@ public:
 
     bool prepare(QSqlDatabase& connection, QString* error) override
     {
-        const QVariant handle = connection.driver()->handle();
-        sqlite3* db = nullptr;
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            db = *static_cast<sqlite3* const*>(handle.data());
+        sqlite3* db = sqliteHandle(connection);
         if (!db || !registerTextFunctions(db))
             return fail(error, QStringLiteral("Не удалось подготовить базу данных SQLite."));
         QSqlQuery q(connection);

@@ -138,6 +138,22 @@ void seedSettingsRow(Database& db, const TableDef& table)
                       QStringList(columns.size(), QStringLiteral("''")).join(u", ")));
 }
 
+// Every column composition reads from a record table, after the columns it selects by: its scan
+// of a period's unsent rows then never visits the table itself. The counter key is the row's
+// own key in the embedded file and comes with every index entry there. Only the embedded file
+// gets them: PostgreSQL refuses index entries beyond about 2.7 kB, which a long homework text
+// or message would exceed.
+constexpr const char* kBaseComposition[] = {"Otp",    "Data", "Ssil", "Predmet",
+                                            "Ocenka", "Prim", "Scho", "Klass"};
+constexpr const char* kMessComposition[] = {"Otp", "Data", "Ssil", "Mess", "Scho", "Klass"};
+constexpr const char* kDzComposition[] = {"Otp", "Data", "Ssil", "DZ", "PrKn", "Scho", "Klass"};
+
+constexpr IndexDef kCompositionIndexes[] = {
+    {"ix_base_composition", "Base", kBaseComposition},
+    {"ix_mess_composition", "Mess", kMessComposition},
+    {"ix_dz_composition", "DZ", kDzComposition},
+};
+
 } // namespace
 
 void upgradeSchema(Database& db)
@@ -153,6 +169,9 @@ void upgradeSchema(Database& db)
     dropStrayColumn(db);
     for (const IndexDef& index : indexes())
         step(db, db.dialect().createIndexSql(index));
+    if (db.dialect().name() == u"sqlite")
+        for (const IndexDef& index : kCompositionIndexes)
+            step(db, db.dialect().createIndexSql(index));
     seedSettingsRow(db, *findTable(QStringLiteral("email")));
     seedSettingsRow(db, *findTable(QStringLiteral("ForSms")));
 }

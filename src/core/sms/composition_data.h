@@ -122,10 +122,13 @@ private:
     bool loadRecords(const db::Database& db, const CompositionRequest& request, QString* error);
     void rankSubjects(const QStringList& subjects);
     void sortRecords();
+    void nameRecordSubjects();
 
     QHash<qint64, Pupil> m_pupils;
     QHash<QString, NumberInfo> m_numbers;
     QHash<QString, SubjectNames> m_subjects;
+    QStringList m_recordSubjects;                      // as spelled in the records
+    QHash<QString, SubjectNames> m_recordSubjectNames; // those of them that are in m_subjects
     QHash<QString, QSet<QString>> m_lessons; // school and class folded → short subject names folded
     // Node-based, so that a pupil's records stay where they are while others are added.
     std::unordered_map<qint64, PupilRecords> m_records;

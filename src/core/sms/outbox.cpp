@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
+#include "core/db/sqlite_statement.h"
 #include "core/db/work.h"
 
 #include <QSqlQuery>
@@ -25,15 +26,28 @@ QVariantList values(const OutgoingRow& r)
 
 } // namespace
 
-bool replaceOutbox(db::Database& db, const QList<OutgoingRow>& rows, QString* error)
+namespace {
+
+// Writes through one statement straight on the embedded file's engine: the list has a row per
+// report, and QSqlQuery's binding of each value was most of the cost of writing it.
+class NativeWriter
 {
-    // Prepared before the transaction so that a rollback comes before the statement is freed.
-    db::RowWriter writer(db, QStringLiteral("Otch"),
-                         {QStringLiteral("klass"), QStringLiteral("fam"), QStringLiteral("ima"),
-                          QStringLiteral("tel"), QStringLiteral("mess"), QStringLiteral("pass"),
-                          QStringLiteral("otp"), QStringLiteral("Col"), QStringLiteral("tr")});
-    if (!writer.isReady())
-        return fail(error, writer.error());
+public:
+    explicit NativeWriter(std::unique_ptr<db::SqliteStatement> insert) : m_insert(std::move(insert))
+    {
+    }
+    bool append(const QVariantList& values) { return m_insert->run(values); }
+    QString error() const { return m_insert->error(); }
+
+private:
+    std::unique_ptr<db::SqliteStatement> m_insert;
+};
+
+// Empties the list and appends the rows in one unit of work. The writer is made before the
+// transaction so that a rollback comes before its statement is freed.
+template <typename Writer>
+bool writeAll(db::Database& db, const QList<OutgoingRow>& rows, Writer& writer, QString* error)
+{
     db::Transaction tx(db);
     if (!tx.isOpen())
         return fail(error, tx.error());
@@ -47,6 +61,35 @@ bool replaceOutbox(db::Database& db, const QList<OutgoingRow>& rows, QString* er
                             .arg(r.klass, r.surname, r.firstName, r.address, writer.error()));
     }
     return tx.commit(error);
+}
+
+const QStringList& outboxColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("klass"), QStringLiteral("fam"),  QStringLiteral("ima"),
+        QStringLiteral("tel"),   QStringLiteral("mess"), QStringLiteral("pass"),
+        QStringLiteral("otp"),   QStringLiteral("Col"),  QStringLiteral("tr")};
+    return columns;
+}
+
+} // namespace
+
+bool replaceOutbox(db::Database& db, const QList<OutgoingRow>& rows, QString* error)
+{
+    if (db::sqliteHandle(db.connection())) {
+        const QString sql =
+            QStringLiteral("INSERT INTO Otch (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(outboxColumns().join(u", "));
+        std::unique_ptr<db::SqliteStatement> insert = db::SqliteStatement::open(db, sql, {}, error);
+        if (!insert)
+            return false;
+        NativeWriter writer(std::move(insert));
+        return writeAll(db, rows, writer, error);
+    }
+    db::RowWriter writer(db, QStringLiteral("Otch"), outboxColumns());
+    if (!writer.isReady())
+        return fail(error, writer.error());
+    return writeAll(db, rows, writer, error);
 }
 
 std::optional<QList<OutgoingRow>> loadOutbox(const db::Database& db, QString* error)

@@ -140,21 +140,31 @@ private:
         }
     }
 
+    // Pieces are appended one by one: a report holds dozens of grades, and each joined
+    // temporary would be made and thrown away per grade.
     void groupHead(const Grade& g)
     {
-        const QString subject = m_data.reportSubjectName(g.subject, on(Flag::ShortSubjectNames));
-        if (on(Switch::NoDates) || on(Flag::PeriodFirst))
-            m_text += subject + u'-';
-        else
-            m_text += date(g.date) + u' ' + subject + u'-';
+        if (!on(Switch::NoDates) && !on(Flag::PeriodFirst)) {
+            m_text += date(g.date);
+            m_text += u' ';
+        }
+        m_text += m_data.reportSubjectName(g.subject, on(Flag::ShortSubjectNames));
+        m_text += u'-';
     }
 
     void gradeItem(const Grade& g)
     {
-        const QString note = g.note.isEmpty() ? QString() : u'(' + g.note.trimmed() + u')';
-        if (on(Flag::PeriodFirst) && !on(Switch::NoDates))
-            m_text += date(g.date) + u' ';
-        m_text += g.grade + note + u';';
+        if (on(Flag::PeriodFirst) && !on(Switch::NoDates)) {
+            m_text += date(g.date);
+            m_text += u' ';
+        }
+        m_text += g.grade;
+        if (!g.note.isEmpty()) {
+            m_text += u'(';
+            m_text += QStringView(g.note).trimmed();
+            m_text += u')';
+        }
+        m_text += u';';
     }
 
     void messageBlock()
