@@ -81,7 +81,7 @@ struct Outbox
                 return false;
             rows << r;
         }
-        if (!tx.commit(&error) || !sms::replaceOutbox(*db, rows, &error))
+        if (!tx.commit(&error) || !sms::replaceOutbox(*db, rows, {QDate::currentDate()}, &error))
             return false;
         rows = *sms::loadOutbox(*db);
         settings::Settings(dir.path()).setValue("Otp", "ost", "1");

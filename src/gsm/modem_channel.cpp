@@ -39,6 +39,12 @@ QString submitProblem(SubmitOutcome outcome, const ModemTimeouts& timeouts)
 
 SendResult ModemChannel::send(const QString& address, const QString& text)
 {
+    return sendRest(address, text, {});
+}
+
+SendResult ModemChannel::sendRest(const QString& address, const QString& text,
+                                  const sms::EarlierParts& earlier)
+{
     if (!m_link.isOpen())
         return {SendOutcome::Failed, QStringLiteral("Модем не подключен.")};
     QString error;
@@ -46,22 +52,39 @@ SendResult ModemChannel::send(const QString& address, const QString& text)
     if (!alphabet)
         return {SendOutcome::Failed, error};
     QList<SubmitPart> parts;
+    quint8 reference = 0;
     try {
-        parts = encodeMessage(address, text, *alphabet, m_reference);
+        reference = earlier.concatenation ? quint8(*earlier.concatenation) : m_reference.next();
+        ConcatenationReference once(reference);
+        parts = encodeMessage(address, text, *alphabet, once);
+        if (earlier.concatenation && parts.size() != earlier.parts) {
+            reference = m_reference.next();
+            ConcatenationReference fresh(reference);
+            parts = encodeMessage(address, text, *alphabet, fresh);
+        }
     } catch (const PduEncodeError& e) {
         return {
             SendOutcome::Failed,
             QStringLiteral("Сообщение на номер «%1» не закодировано: %2").arg(address, e.reason())};
     }
-    bool everyPartAccepted = true;
-    for (const SubmitPart& part : parts) {
-        const SubmitOutcome outcome = m_link.submit(part);
-        if (outcome == SubmitOutcome::Refused)
-            everyPartAccepted = false;
-        else if (outcome != SubmitOutcome::Accepted)
-            return {SendOutcome::Failed, submitProblem(outcome, m_link.timeouts())};
+    const int total = int(parts.size());
+    const bool earlierCounts = earlier.parts == total;
+    SendResult result(SendOutcome::Sent, {});
+    result.parts = total;
+    if (total > 1)
+        result.concatenation = reference;
+    for (int k = 1; k <= total; ++k) {
+        if (earlierCounts && earlier.accepted.contains(k))
+            continue;
+        const SubmitOutcome outcome = m_link.submit(parts[k - 1]);
+        if (outcome != SubmitOutcome::Accepted) {
+            // The rest waits for a retry: a part sent after a refused one would reach the
+            // telephone ahead of the missing piece, or twice.
+            result.outcome = SendOutcome::Failed;
+            result.message = submitProblem(outcome, m_link.timeouts());
+            return result;
+        }
+        result.accepted.append({k, total, std::nullopt});
     }
-    return {everyPartAccepted ? SendOutcome::Sent : SendOutcome::Failed, QString()};
+    return result;
 }
-
-} // namespace tavrel::gsm

@@ -26,10 +26,15 @@ class ModemChannel : public sms::DeliveryChannel
 public:
     ModemChannel(ModemLink& link, const db::Database& db) : m_link(link), m_db(db) {}
 
-    // Sent only when the modem accepted every part. A refused part does not stop the next ones;
-    // a modem that stops answering fails the message at once, and its remaining parts are
-    // not offered.
+    // Sent only when the modem accepted every part. The message stops at its first refused or
+    // unanswered part; the parts accepted until then come back with the result.
     sms::SendResult send(const QString& address, const QString& text) override;
+
+    // Offers only the parts not accepted before, under the concatenation reference they had, so
+    // the telephone joins old and new parts into one text. When the text now cuts into another
+    // number of parts, the earlier ones cannot be joined to it and every part goes again.
+    sms::SendResult sendRest(const QString& address, const QString& text,
+                             const sms::EarlierParts& earlier) override;
 
     // The coding the format asks for: the 7-bit alphabet when email.trans is on (NULL is off).
     // Nothing, with the engine's message, when the format cannot be read.

@@ -122,8 +122,34 @@ constexpr ColumnDef kImportedRegisters[] = {
     text("file"),     {"loaded", T::Date}, {"lines", T::Long},
 };
 
+// The outgoing list's own facts: which composition it came from (a number that grows with each
+// composition, so a run notices a list replaced under it), the period composed, and who works on
+// it now (for the message a second workstation gets while the list is locked).
+constexpr ColumnDef kOutbox[] = {
+    {"generation", T::Long},       {"period_from", T::Date},      {"period_to", T::Date},
+    {"composed_at", T::Timestamp}, text("busy_workstation", 255), text("busy_with", 20),
+};
+
+// Rows handed to a channel and not yet known to have arrived there. A row stays here after a crash
+// until the user decides whether to send it again (`kept`: decided not to).
+constexpr ColumnDef kSendState[] = {
+    {"row_key", T::Long},         text("channel", 20),      {"parts", T::Long},
+    {"started_at", T::Timestamp}, text("workstation", 255), yesNo("kept"),
+};
+
+// Each part a channel accepted: a retry sends only the missing ones, under the same concatenation
+// reference; `reference` is the message reference the modem gave the part, when it gave one.
+constexpr ColumnDef kSentParts[] = {
+    {"row_key", T::Long},          {"part", T::Long},          {"parts", T::Long},
+    {"reference", T::Long},        {"concatenation", T::Long}, text("channel", 20),
+    {"accepted_at", T::Timestamp},
+};
+
 constexpr TableDef kOwnTables[] = {
     {"tavrel_imported_registers", kImportedRegisters},
+    {"tavrel_outbox", kOutbox},
+    {"tavrel_send_state", kSendState},
+    {"tavrel_sent_parts", kSentParts},
 };
 
 constexpr const char* kSsilData[] = {"Ssil", "Data"};
@@ -133,6 +159,7 @@ constexpr const char* kNomer[] = {"Nomer"};
 constexpr const char* kPass[] = {"Pass"};
 constexpr const char* kSchoKlassDn[] = {"Scho", "Klass", "dn"};
 constexpr const char* kHash[] = {"hash"};
+constexpr const char* kRowKey[] = {"row_key"};
 
 constexpr IndexDef kIndexes[] = {
     {"ix_base_ssil_data", "Base", kSsilData},
@@ -146,6 +173,8 @@ constexpr IndexDef kIndexes[] = {
     {"ix_ucheniki_pass", "Ucheniki", kPass},
     {"ix_ras_scho_klass_dn", "Ras", kSchoKlassDn},
     {"ix_tavrel_imported_registers_hash", "tavrel_imported_registers", kHash},
+    {"ix_tavrel_send_state_row", "tavrel_send_state", kRowKey},
+    {"ix_tavrel_sent_parts_row", "tavrel_sent_parts", kRowKey},
 };
 
 } // namespace
