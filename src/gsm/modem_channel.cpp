@@ -88,3 +88,5 @@ SendResult ModemChannel::sendRest(const QString& address, const QString& text,
     }
     return result;
 }
+
+} // namespace tavrel::gsm

@@ -61,6 +61,7 @@ private slots:
     void partsReachTheModem();
     void refusedPartFailsTheMessage_data();
     void refusedPartFailsTheMessage();
+    void retryOffersOnlyTheMissingParts();
     void silentModemFailsWithAMessage();
     void closedPortSendsNothing();
 };
@@ -112,14 +113,19 @@ void ModemChannelTest::partsReachTheModem()
 void ModemChannelTest::refusedPartFailsTheMessage_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::newRow("every part refused") << QStringList{"--fail-all"};
-    QTest::newRow("the middle part refused") << QStringList{"--fail-every", "2"};
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<QList<int>>("accepted");
+    QTest::newRow("every part refused") << QStringList{"--fail-all"} << 1 << QList<int>{};
+    QTest::newRow("the middle part refused")
+        << QStringList{"--fail-every", "2"} << 2 << QList<int>{1};
 }
 
-// A refused part fails the message, and the parts after it are still offered.
+// A refused part fails the message and the parts after it are not offered; the accepted ones
+// come back with the reference they carry.
 void ModemChannelTest::refusedPartFailsTheMessage()
 {
     QFETCH(QStringList, options);
+    QFETCH(QList<int>, accepted);
     test::TestStore store;
     std::unique_ptr<db::Database> db;
     TAVREL_OPEN_TEST_STORE(store, db);
@@ -127,8 +133,49 @@ void ModemChannelTest::refusedPartFailsTheMessage()
     QString error;
     QVERIFY2(rig.start(options, &error), qPrintable(error));
     gsm::ModemChannel channel(rig.modem.link(), *db);
-    QCOMPARE(channel.send(kNumber, cyrillic(150)).outcome, SendOutcome::Failed);
-    QCOMPARE(loggedPdus(rig.log()).size(), 3);
+    const sms::SendResult result = channel.send(kNumber, cyrillic(150));
+    QCOMPARE(result.outcome, SendOutcome::Failed);
+    QTEST(int(loggedPdus(rig.log()).size()), "offered");
+    QList<int> parts;
+    for (const sms::AcceptedPart& p : result.accepted)
+        parts << p.part;
+    QCOMPARE(parts, accepted);
+    QCOMPARE(result.parts, 3);
+    const QJsonArray first = decodeWithGammu(loggedPdus(rig.log()));
+    QCOMPARE(result.concatenation, first[0].toObject()["reference"].toInt());
+}
+
+// The retry after part 2 was refused offers parts 2 and 3 alone, under the first attempt's
+// reference, so the telephone joins them to part 1: the three read back as the whole text.
+void ModemChannelTest::retryOffersOnlyTheMissingParts()
+{
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    const QString text = cyrillic(150);
+    QString error;
+    Rig refusing;
+    QVERIFY2(refusing.start({"--fail-every", "2"}, &error), qPrintable(error));
+    const sms::SendResult first = gsm::ModemChannel(refusing.modem.link(), *db).send(kNumber, text);
+    QVERIFY(first.concatenation);
+    Rig accepting;
+    QVERIFY2(accepting.start({}, &error), qPrintable(error));
+    const sms::EarlierParts earlier{3, first.concatenation, {1}};
+
+    const sms::SendResult retry =
+        gsm::ModemChannel(accepting.modem.link(), *db).sendRest(kNumber, text, earlier);
+
+    QCOMPARE(retry.outcome, SendOutcome::Sent);
+    QCOMPARE(retry.concatenation, first.concatenation);
+    const QJsonArray before = decodeWithGammu(loggedPdus(refusing.log()));
+    const QJsonArray after = decodeWithGammu(loggedPdus(accepting.log()));
+    QCOMPARE(after.size(), 2);
+    QString joined = before[0].toObject()["text"].toString();
+    for (const QJsonValue& v : after) {
+        QCOMPARE(v.toObject()["reference"].toInt(), *first.concatenation);
+        joined += v.toObject()["text"].toString();
+    }
+    QCOMPARE(joined, text);
 }
 
 void ModemChannelTest::silentModemFailsWithAMessage()
