@@ -8,12 +8,16 @@
 #include <QLockFile>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QThread>
 
 namespace tavrel::sms {
 namespace {
 
 // The advisory lock's key: "tavrel" in ASCII, so other programs on one server do not collide.
 constexpr qint64 kAdvisoryKey = 0x746176726566;
+
+constexpr int kHolderNameAttempts = 20;
+constexpr int kHolderNamePauseMs = 50;
 
 const QString kComposing = QStringLiteral("compose");
 const QString kSending = QStringLiteral("send");
@@ -82,15 +86,21 @@ bool OutboxLock::takeLockFile()
     return false;
 }
 
+// The holder writes its name just after taking the lock; a moment is allowed for that.
 void OutboxLock::sayWhoHoldsIt()
 {
-    QSqlQuery q = m_db.run(QStringLiteral("SELECT busy_workstation, busy_with FROM tavrel_outbox"),
-                           {}, &m_refusal);
     QString who;
     QString what;
-    if (q.isActive() && q.next()) {
-        who = q.value(0).toString();
-        what = q.value(1).toString();
+    for (int attempt = 0; attempt < kHolderNameAttempts && who.isEmpty(); ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(kHolderNamePauseMs);
+        QSqlQuery q =
+            m_db.run(QStringLiteral("SELECT busy_workstation, busy_with FROM tavrel_outbox"), {},
+                     &m_refusal);
+        if (q.isActive() && q.next()) {
+            who = q.value(0).toString();
+            what = q.value(1).toString();
+        }
     }
     if (who.isEmpty())
         who = QStringLiteral("другое");
