@@ -165,7 +165,11 @@ void KillSendingTest::killedSenderNeverDoublesNorLies()
                                           "зале школы, просим прийти всех родителей")
                                .arg(day));
         ++day;
-        return cli.run({"compose", "--from", "10.05.2010", "--to", "16.05.2010"}).status == 0;
+        const test::Finished composed =
+            cli.run({"compose", "--from", "10.05.2010", "--to", "16.05.2010"});
+        if (composed.status != 0)
+            qWarning().noquote() << composed.err;
+        return composed.status == 0;
     };
     QVERIFY(composeMore());
     QRandomGenerator random(16);
