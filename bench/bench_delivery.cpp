@@ -1,6 +1,7 @@
 // Delivery through the fake modem with no delay, over 5,000 waiting rows: the whole loop (encode,
-// AT+CMGS dialogue, row, records and balance written) against the bare dialogues of the same
-// PDUs, in the same run. The difference per row is what the program adds to the modem's time.
+// claim and in-flight record committed, AT+CMGS dialogue, row, parts, records and balance
+// written) against the bare dialogues of the same PDUs, in the same run. The difference per row is
+// what the program adds to the modem's time; it is measured with synchronous=NORMAL and FULL.
 
 #include "core/db/database.h"
 #include "core/db/row_writer.h"
@@ -81,7 +82,7 @@ struct Outbox
                 return false;
             rows << r;
         }
-        if (!tx.commit(&error) || !sms::replaceOutbox(*db, rows, &error))
+        if (!tx.commit(&error) || !sms::replaceOutbox(*db, rows, {QDate::currentDate()}, &error))
             return false;
         rows = *sms::loadOutbox(*db);
         settings::Settings(dir.path()).setValue("Otp", "ost", "1");
@@ -100,6 +101,10 @@ static void BM_DeliverThroughModem(benchmark::State& state)
         state.SkipWithError(qPrintable(error + outbox.error));
         return;
     }
+    // Argument 0 runs the store with the lighter synchronous=NORMAL, for comparison with the
+    // FULL the program uses: the difference is what durable commits cost a row.
+    if (state.range(0) == 0)
+        outbox.db->run(QStringLiteral("PRAGMA synchronous=NORMAL"));
     gsm::SerialModem modem;
     if (!modem.open(fake.path(), &error)) {
         state.SkipWithError(qPrintable(error));
@@ -146,4 +151,10 @@ static void BM_DeliverThroughModem(benchmark::State& state)
     state.counters["added_ms_per_row"] = (loopSeconds - bareSeconds) * 1000 / n;
     state.counters["ratio_to_bare"] = loopSeconds / bareSeconds;
 }
-BENCHMARK(BM_DeliverThroughModem)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DeliverThroughModem)
+    ->ArgName("synchronous_full")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -7,6 +7,7 @@
 #include "core/security/secret_store.h"
 #include "core/settings/settings.h"
 #include "core/sms/delivery.h"
+#include "core/sms/sending_rules.h"
 #include "gsm/homework_inbox.h"
 #include "gsm/modem_channel.h"
 #include "gsm/serial_modem.h"
@@ -112,32 +113,96 @@ QString rowLine(int number, const sms::OutgoingRow& r, const QString& verdict)
         .arg(r.klass, r.surname, r.firstName, r.address, verdict);
 }
 
-int runSend(Context& ctx, const QMap<QString, QString>& args)
+QString periodText(const sms::Period& period)
 {
-    const QString channel = args.value(QStringLiteral("channel"));
-    if (channel != kModem && channel != kGateway)
-        return ctx.wrongUsage(QStringLiteral("Укажите канал: --channel modem --port УСТРОЙСТВО "
-                                             "или --channel gateway."));
-    if (channel == kGateway && args.contains(QStringLiteral("port")))
-        return ctx.wrongUsage(QStringLiteral("--port нужен только для --channel modem."));
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    if (!period.range)
+        return period.from.toString(format);
+    return period.from.toString(format) + QStringLiteral("–") + period.to.toString(format);
+}
+
+// --from/--to as given; else the period the list was composed for; else today. Nothing after a
+// printed failure, with *exitCode set.
+std::optional<sms::Period> markingPeriod(Context& ctx, const QMap<QString, QString>& args,
+                                         const db::Database& store, int* exitCode)
+{
+    *exitCode = WrongUsage;
+    const bool given = args.contains(QStringLiteral("from")) || args.contains(QStringLiteral("to"));
+    if (!given) {
+        QString error;
+        const std::optional<sms::Period> composed = sms::composedPeriod(store, &error);
+        if (!error.isEmpty()) {
+            *exitCode = ctx.fail(error);
+            return std::nullopt;
+        }
+        return composed ? *composed : sms::Period{QDate::currentDate(), {}, false};
+    }
     const std::optional<QDate> from = args.contains(QStringLiteral("from"))
                                           ? dateOption(ctx, args, QStringLiteral("from"))
                                           : QDate::currentDate();
     const std::optional<QDate> to =
         args.contains(QStringLiteral("to")) ? dateOption(ctx, args, QStringLiteral("to")) : QDate();
     if (!from || !to)
-        return WrongUsage;
+        return std::nullopt;
+    return sms::Period{*from, *to, to->isValid()};
+}
+
+// The SMS channel named by --channel; null after a printed failure.
+std::unique_ptr<sms::DeliveryChannel>
+openSmsChannel(Context& ctx, const QMap<QString, QString>& args, db::Database& store,
+               const settings::Settings& settings, const security::SecretStore& secrets,
+               std::unique_ptr<gsm::SerialModem>& modem)
+{
+    if (args.value(QStringLiteral("channel")) == kModem) {
+        modem = openModem(ctx, args);
+        if (!modem)
+            return nullptr;
+        return std::make_unique<gsm::ModemChannel>(modem->link(), store);
+    }
+    io::Opened<io::GatewayChannel> gateway =
+        io::openGatewayChannel(settings, secrets, [&ctx](const std::optional<QString>& balance) {
+            ctx.out << io::gatewayStatusText(balance).trimmed() << Qt::endl;
+        });
+    if (!gateway.object) {
+        ctx.fail(gateway.message);
+        return nullptr;
+    }
+    if (!gateway.message.isEmpty())
+        ctx.err << gateway.message << Qt::endl;
+    return std::move(gateway.object);
+}
+
+int runSend(Context& ctx, const QMap<QString, QString>& args)
+{
+    const QString channel = args.value(QStringLiteral("channel"));
+    const bool dryRun = args.contains(QStringLiteral("dry-run"));
+    if (channel != kModem && channel != kGateway && !dryRun)
+        return ctx.wrongUsage(QStringLiteral("Укажите канал: --channel modem --port УСТРОЙСТВО "
+                                             "или --channel gateway."));
+    if (channel == kGateway && args.contains(QStringLiteral("port")))
+        return ctx.wrongUsage(QStringLiteral("--port нужен только для --channel modem."));
 
     db::Database* store = ctx.database();
     if (!store)
         return Failed;
+    int exitCode = Done;
+    const std::optional<sms::Period> period = markingPeriod(ctx, args, *store, &exitCode);
+    if (!period)
+        return exitCode;
+    QString error;
+    // Read before the rows: a list replaced in between stops the run at its first row.
+    const std::optional<qint64> generation = sms::outboxGeneration(*store, &error);
+    if (!generation)
+        return ctx.fail(error);
     const std::optional<QList<sms::OutgoingRow>> rows = readOutbox(ctx, *store);
     if (!rows)
         return Failed;
 
     sms::DeliveryRequest request;
     request.rows = *rows;
-    request.marking = {*from, *to, to->isValid()};
+    request.marking = *period;
+    request.generation = *generation;
+    request.resendUncertain = args.contains(QStringLiteral("resend-uncertain"));
     if (args.contains(QStringLiteral("rows"))) {
         const std::optional<QList<int>> chosen =
             rowNumbers(ctx, args.value(QStringLiteral("rows")), rows->size());
@@ -148,41 +213,54 @@ int runSend(Context& ctx, const QMap<QString, QString>& args)
     }
 
     const settings::Settings settings(ctx.dataFolder());
+    ctx.out << QStringLiteral("Период: %1").arg(periodText(*period)) << Qt::endl;
+    ctx.out << sms::costPreview(sms::rowsToSend(*rows, request.selection, request.selectedOnly),
+                                settings)
+            << Qt::endl;
+    if (dryRun)
+        return Done;
+    const std::optional<sms::QuietHours> quiet = sms::quietHours(settings);
+    if (quiet && quiet->contains(QTime::currentTime()) &&
+        !args.contains(QStringLiteral("ignore-quiet-hours")))
+        return ctx.fail(quiet->nowText() +
+                        QStringLiteral(" Отправка не начата; чтобы отправить всё равно, укажите "
+                                       "--ignore-quiet-hours."));
+
     const security::SecretStore secrets(ctx.dataFolder());
     std::unique_ptr<gsm::SerialModem> modem;
-    std::unique_ptr<sms::DeliveryChannel> smsChannel;
-    if (channel == kModem) {
-        modem = openModem(ctx, args);
-        if (!modem)
-            return args.value(QStringLiteral("port")).isEmpty() ? WrongUsage : Failed;
-        smsChannel = std::make_unique<gsm::ModemChannel>(modem->link(), *store);
-    } else {
-        io::Opened<io::GatewayChannel> gateway = io::openGatewayChannel(
-            settings, secrets, [&ctx](const std::optional<QString>& balance) {
-                ctx.out << io::gatewayStatusText(balance).trimmed() << Qt::endl;
-            });
-        if (!gateway.object)
-            return ctx.fail(gateway.message);
-        if (!gateway.message.isEmpty())
-            ctx.err << gateway.message << Qt::endl;
-        smsChannel = std::move(gateway.object);
-    }
+    const std::unique_ptr<sms::DeliveryChannel> smsChannel =
+        openSmsChannel(ctx, args, *store, settings, secrets, modem);
+    if (!smsChannel)
+        return channel == kModem && args.value(QStringLiteral("port")).isEmpty() ? WrongUsage
+                                                                                 : Failed;
 
-    const sms::DeliveryChannels channels{
-        smsChannel.get(), [&]() -> std::unique_ptr<sms::DeliveryChannel> {
-            io::Opened<io::MailChannel> mail = io::openMailChannel(*store, settings, secrets);
-            if (!mail.message.isEmpty())
-                ctx.err << mail.message << Qt::endl;
-            return std::move(mail.object);
-        }};
+    const sms::DeliveryChannels channels{smsChannel.get(),
+                                         [&]() -> std::unique_ptr<sms::DeliveryChannel> {
+                                             io::Opened<io::MailChannel> mail =
+                                                 io::openMailChannel(*store, settings, secrets);
+                                             if (!mail.message.isEmpty())
+                                                 ctx.err << mail.message << Qt::endl;
+                                             return std::move(mail.object);
+                                         },
+                                         channel};
     sms::DeliveryHooks hooks;
     hooks.afterRow = [&](int index, const sms::OutgoingRow& row, const sms::SendResult& result) {
         ctx.out << rowLine(index + 1, row, verdict(result)) << Qt::endl;
     };
+    hooks.skippedRow = [&](int index, const sms::OutgoingRow& row, const QString& why) {
+        ctx.out << rowLine(index + 1, row, why) << Qt::endl;
+    };
     const sms::DeliveryResult result = sms::deliver(*store, settings, request, channels, hooks);
+    if (result.uncertain > 0)
+        ctx.out << QStringLiteral("Не известно, отправлены ли перед сбоем: %1 (отправить ещё раз: "
+                                  "--resend-uncertain).")
+                       .arg(result.uncertain)
+                << Qt::endl;
     if (result.outcome == sms::DeliveryResult::Failed)
         return ctx.fail(sms::deliveryEndText(result));
     ctx.out << sms::deliveryEndText(result) << Qt::endl;
+    if (result.failed > 0)
+        return ctx.fail(QStringLiteral("Не отправлено строк: %1.").arg(result.failed));
     return Done;
 }
 
@@ -358,9 +436,15 @@ void registerDeliveryCommands(QList<Command>& list)
                          "«Отправить выбранным»")},
          {QStringLiteral("from"), QStringLiteral("ДАТА"),
           QStringLiteral("начало периода, записи которого отмечаются отправленными (по "
-                         "умолчанию сегодня)")},
+                         "умолчанию период, за который список сформирован)")},
          {QStringLiteral("to"), QStringLiteral("ДАТА"),
-          QStringLiteral("конец этого периода (флажок «по»)")}},
+          QStringLiteral("конец этого периода (флажок «по»)")},
+         {QStringLiteral("resend-uncertain"), QString(),
+          QStringLiteral("отправить ещё раз строки, которые могли уйти перед сбоем")},
+         {QStringLiteral("ignore-quiet-hours"), QString(),
+          QStringLiteral("отправлять и в ночное время (Otp/QuietFrom - Otp/QuietTo)")},
+         {QStringLiteral("dry-run"), QString(),
+          QStringLiteral("только показать, сколько сообщений и SMS уйдёт и во что обойдётся")}},
         runSend,
         {},
         kSendJournalRight};

@@ -40,6 +40,12 @@ QString submitProblem(SubmitOutcome outcome, const ModemTimeouts& timeouts)
 
 SendResult ModemChannel::send(const QString& address, const QString& text)
 {
+    return sendRest(address, text, {});
+}
+
+SendResult ModemChannel::sendRest(const QString& address, const QString& text,
+                                  const sms::EarlierParts& earlier)
+{
     // A port that hung up ends the loop: every further row would fail the same way.
     if (!m_link.isOpen())
         return {SendOutcome::Stopped, kModemLinkLost};
@@ -48,39 +54,74 @@ SendResult ModemChannel::send(const QString& address, const QString& text)
     if (!alphabet)
         return {SendOutcome::Failed, error};
     QList<SubmitPart> parts;
+    quint8 reference = 0;
     try {
-        parts = encodeMessage(address, text, *alphabet, m_reference, QString(), true);
+        reference = earlier.concatenation ? quint8(*earlier.concatenation) : m_reference.next();
+        ConcatenationReference once(reference);
+        parts = encodeMessage(address, text, *alphabet, once, QString(), true);
+        if (earlier.concatenation && parts.size() != earlier.parts) {
+            reference = m_reference.next();
+            ConcatenationReference fresh(reference);
+            parts = encodeMessage(address, text, *alphabet, fresh, QString(), true);
+        }
     } catch (const PduEncodeError& e) {
         return {
             SendOutcome::Failed,
             QStringLiteral("Сообщение на номер «%1» не закодировано: %2").arg(address, e.reason())};
     }
-    SendResult result{SendOutcome::Sent, QString()};
-    for (qsizetype k = 0; k < parts.size(); ++k) {
+    const int total = int(parts.size());
+    const bool earlierCounts = earlier.parts == total;
+    SendResult result(SendOutcome::Sent, {});
+    result.parts = total;
+    if (total > 1)
+        result.concatenation = reference;
+    for (int k = 1; k <= total; ++k) {
+        if (earlierCounts && earlier.accepted.contains(k))
+            continue;
         SubmitAnswer answer;
-        const SubmitOutcome outcome = m_link.submit(parts[k], &answer);
-        if (outcome == SubmitOutcome::NoPrompt || outcome == SubmitOutcome::NoAnswer) {
-            if (++m_silentDialogues >= kMostSilentDialogues) {
-                m_silentDialogues = 0; // the next loop starts counting afresh
-                return {SendOutcome::Stopped, kModemSilentStop, result.acceptedParts};
-            }
-            return {SendOutcome::Failed, submitProblem(outcome, m_link.timeouts()),
-                    result.acceptedParts};
+        const SubmitOutcome outcome = m_link.submit(parts[k - 1], &answer);
+        if (outcome == SubmitOutcome::Accepted) {
+            m_silentDialogues = 0;
+            result.accepted.append({k, total, answer.reference});
+            continue;
         }
-        if (outcome == SubmitOutcome::Closed)
-            return {SendOutcome::Stopped, kModemLinkLost, result.acceptedParts};
-        if (outcome == SubmitOutcome::Busy)
-            return {SendOutcome::Failed, submitProblem(outcome, m_link.timeouts()),
-                    result.acceptedParts};
-        m_silentDialogues = 0;
-        if (outcome == SubmitOutcome::Refused) {
-            result.outcome = SendOutcome::Failed;
-            result.message = refusalText(answer.cmsError, QString::fromLatin1(answer.errorLine));
-        } else {
-            result.acceptedParts.append({int(k) + 1, int(parts.size()), answer.reference});
-        }
+        // The rest waits for a retry: a part sent after a refused one would reach the telephone
+        // ahead of the missing piece, or twice.
+        noteUnaccepted(outcome, answer, result);
+        return result;
     }
     return result;
+}
+
+// Why the part did not go, and whether the loop must stop: a lost port, or the modem silent
+// for kMostSilentDialogues dialogues in a row.
+void ModemChannel::noteUnaccepted(SubmitOutcome outcome, const SubmitAnswer& answer,
+                                  SendResult& result)
+{
+    result.outcome = SendOutcome::Failed;
+    switch (outcome) {
+    case SubmitOutcome::NoPrompt:
+    case SubmitOutcome::NoAnswer:
+        if (++m_silentDialogues >= kMostSilentDialogues) {
+            m_silentDialogues = 0; // the next loop starts counting afresh
+            result.outcome = SendOutcome::Stopped;
+            result.message = kModemSilentStop;
+            return;
+        }
+        result.message = submitProblem(outcome, m_link.timeouts());
+        return;
+    case SubmitOutcome::Closed:
+        result.outcome = SendOutcome::Stopped;
+        result.message = kModemLinkLost;
+        return;
+    case SubmitOutcome::Refused:
+        m_silentDialogues = 0;
+        result.message = refusalText(answer.cmsError, QString::fromLatin1(answer.errorLine));
+        return;
+    default:
+        result.message = submitProblem(outcome, m_link.timeouts());
+        return;
+    }
 }
 
 } // namespace tavrel::gsm

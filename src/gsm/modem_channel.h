@@ -4,6 +4,7 @@
 
 #include "concatenation.h"
 #include "core/sms/delivery_channel.h"
+#include "modem_link.h"
 
 #include <optional>
 
@@ -33,18 +34,25 @@ public:
     ModemChannel(ModemLink& link, const db::Database& db) : m_link(link), m_db(db) {}
 
     // Sent only when the modem accepted every part; each part asks for a delivery report, and the
-    // accepted ones come back with their references. A refused part does not stop the next ones
-    // and its row says why ("+CMS ERROR: n" and its meaning); a modem that stops answering fails
-    // the message at once, and its remaining parts are not offered. Stopped, which ends the
-    // loop, when the port hung up or failed, and when the modem let kMostSilentDialogues
+    // accepted ones come back with their references. The message stops at its first refused or
+    // unanswered part, and its row says why ("+CMS ERROR: n" and its meaning). Stopped, which ends
+    // the loop, when the port hung up or failed, and when the modem let kMostSilentDialogues
     // dialogues in a row run out of time.
     sms::SendResult send(const QString& address, const QString& text) override;
+
+    // Offers only the parts not accepted before, under the concatenation reference they had, so
+    // the telephone joins old and new parts into one text. When the text now cuts into another
+    // number of parts, the earlier ones cannot be joined to it and every part goes again.
+    sms::SendResult sendRest(const QString& address, const QString& text,
+                             const sms::EarlierParts& earlier) override;
 
     // The coding the format asks for: the 7-bit alphabet when email.trans is on (NULL is off).
     // Nothing, with the engine's message, when the format cannot be read.
     std::optional<int> coding(QString* error) const;
 
 private:
+    void noteUnaccepted(SubmitOutcome outcome, const SubmitAnswer& answer, sms::SendResult& result);
+
     ModemLink& m_link;
     const db::Database& m_db;
     ConcatenationReference m_reference;

@@ -6,6 +6,8 @@
 #include "core/security/secret_store.h"
 #include "core/sms/delivery.h"
 #include "core/sms/school_records.h"
+#include "core/sms/send_state.h"
+#include "core/sms/sending_rules.h"
 #include "fakes/fake_modem_process.h"
 #include "gsm/deliver_pdu.h"
 #include "io/mail/mail_channel.h"
@@ -60,6 +62,10 @@ private slots:
     void storeFaultAfterSendingFailsTheCommand();
     void mailServerDyingMidLoop();
     void inboxAnswersExactRequestsOnly();
+    void periodDefaultsToTheComposedOne();
+    void dryRunTellsTheCostAndSendsNothing();
+    void quietHoursRefuseUnlessIgnored();
+    void uncertainRowsSkippedUnlessResendAsked();
     void wrongUsage_data();
     void wrongUsage();
 
@@ -185,13 +191,14 @@ void SendCliTest::modemFailuresLeaveRowsWaiting()
     const test::CliRun r = run(
         QStringList{"send", "--channel", "modem", "--port", modem.path(), "--wait", "1"} + kWeek);
 
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.status, 1); // a row that failed fails the command
     QVERIFY2(r.out.contains(reason), qPrintable(r.out));
     // The row keeps the reason where the journal shows it.
     const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
     QVERIFY2(reason.contains(rows->first().status), qPrintable(rows->first().status));
     QVERIFY(!rows->first().status.isEmpty());
     QVERIFY(r.out.endsWith("Отправка завершена\n"));
+    QVERIFY2(r.err.contains("Не отправлено строк: 2."), qPrintable(r.err));
     QCOMPARE(marks(), QStringList(2, QString()));
     QCOMPARE(unsent(m_pupil), 3);
 }
@@ -290,7 +297,8 @@ void SendCliTest::gatewayFaultLeavesRowsWaiting()
 
     const test::CliRun r = run(QStringList{"send", "--channel", "gateway", "--rows", "1"} + kWeek);
 
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("Не отправлено строк: 1."), qPrintable(r.err));
     QVERIFY2(r.out.contains("1. 9А Иванов Петр 79001234567: не отправлено"), qPrintable(r.out));
     QCOMPARE(marks(), QStringList(2, QString()));
     QCOMPARE(unsent(m_pupil), 3);
@@ -397,8 +405,8 @@ void SendCliTest::storeFaultAfterSendingFailsTheCommand_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("firstMark");
     QTest::addColumn<int>("unsentGrades");
-    QTest::newRow("the mark is refused")
-        << "Otch"
+    QTest::newRow("the records' mark is refused")
+        << "Base"
         << "" << int(test::UpdateFault::Refuse) << "отметить его не удалось: сбой записи"
         << "" << 3;
     QTest::newRow("the charge never sticks")
@@ -446,7 +454,8 @@ void SendCliTest::mailServerDyingMidLoop()
 
     const test::CliRun r = run(QStringList{"send", "--channel", "gateway"} + kWeek);
 
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("Не отправлено строк: 2."), qPrintable(r.err));
     QVERIFY2(r.out.endsWith("Отправка завершена\n"), qPrintable(r.out));
     QCOMPARE(marks(), (QStringList{sms::kSentMark, sms::kSentMark, QString(), QString()}));
     for (const char* line : {"3. 9А Ученик02 Петр parent2@example.org: не отправлено",
@@ -503,6 +512,96 @@ void SendCliTest::wrongUsage()
     const test::CliRun r = run(args);
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+}
+
+// Without --from/--to the records of the period last composed are marked, and the period is said.
+void SendCliTest::periodDefaultsToTheComposedOne()
+{
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({}, &error), qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+
+    const test::CliRun r = run({"send", "--channel", "modem", "--port", modem.path()});
+
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith("Период: 10.05.2010–16.05.2010\n"), qPrintable(r.out));
+    QCOMPARE(unsent(m_pupil), 0);
+}
+
+void SendCliTest::dryRunTellsTheCostAndSendsNothing()
+{
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+    const int parts = *rows->at(0).smsParts + *rows->at(1).smsParts;
+
+    const test::CliRun r = run({"send", "--dry-run"});
+
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Период: 10.05.2010–16.05.2010\n2 сообщений, %1 SMS, около %2 "
+                                   "руб.\n")
+                        .arg(parts)
+                        .arg(parts * 2));
+    QCOMPARE(marks(), QStringList(2, QString()));
+}
+
+void SendCliTest::quietHoursRefuseUnlessIgnored()
+{
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({}, &error), qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    const QTime now = QTime::currentTime();
+    const sms::QuietHours around{now.addSecs(-3600), now.addSecs(3600)};
+    sms::setQuietHours(settings::Settings(m_dir->path()), around);
+    const QStringList send{"send", "--channel", "modem", "--port", modem.path()};
+
+    const test::CliRun refused = run(send);
+
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains(around.nowText()), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains("--ignore-quiet-hours"), qPrintable(refused.err));
+    QCOMPARE(marks(), QStringList(2, QString()));
+
+    QCOMPARE(run(send + QStringList{"--ignore-quiet-hours"}).status, 0);
+    QCOMPARE(marks(), QStringList(2, sms::kSentMark));
+}
+
+// A row left in flight by a crashed run is printed and skipped; --resend-uncertain sends it.
+void SendCliTest::uncertainRowsSkippedUnlessResendAsked()
+{
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("sent.log");
+    test::FakeModemProcess modem;
+    QString error;
+    QVERIFY2(modem.start({"--log", log}, &error), qPrintable(error));
+    QCOMPARE(run(QStringList{"compose"} + kWeek).status, 0);
+    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+    const sms::OutgoingRow first = rows->at(0);
+    auto numbersSentTo = [&log] {
+        QSet<QString> numbers;
+        for (const QJsonValue& v : test::decodeWithGammu(test::loggedPdus(log)))
+            numbers << v["number"].toString();
+        return numbers;
+    };
+    QCOMPARE(sms::claimRow(*m_db, first, *sms::outboxGeneration(*m_db), "modem").claim,
+             sms::Claim::Claimed);
+    const QStringList send{"send", "--channel", "modem", "--port", modem.path()};
+
+    const test::CliRun skipped = run(send);
+
+    QCOMPARE(skipped.status, 0);
+    QVERIFY2(skipped.out.contains("1. 9А Иванов Петр 79001234567: Не известно, отправлено ли — "
+                                  "пропущена"),
+             qPrintable(skipped.out));
+    QVERIFY2(skipped.out.contains("Не известно, отправлены ли перед сбоем: 1"),
+             qPrintable(skipped.out));
+    QCOMPARE(numbersSentTo(), QSet<QString>{"79007654321"});
+    QCOMPARE(marks(), (QStringList{QString(), sms::kSentMark}));
+
+    QCOMPARE(run(send + QStringList{"--resend-uncertain"}).status, 0);
+    QCOMPARE(marks(), QStringList(2, sms::kSentMark));
+    QCOMPARE(numbersSentTo(), (QSet<QString>{"79007654321", "79001234567"}));
 }
 
 QTEST_GUILESS_MAIN(SendCliTest)

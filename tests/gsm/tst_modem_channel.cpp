@@ -64,6 +64,7 @@ private slots:
     void silentModemFailsRowsThenStops();
     void hangUpStopsTheLoop();
     void closedPortStopsTheLoop();
+    void retryOffersOnlyTheMissingParts();
 };
 
 void ModemChannelTest::partsReachTheModem_data()
@@ -96,11 +97,11 @@ void ModemChannelTest::partsReachTheModem()
     const sms::SendResult result = channel.send(kNumber, text);
     QCOMPARE(result.outcome, SendOutcome::Sent);
     // Each part comes back with the reference the modem gave it, for its delivery report.
-    QCOMPARE(result.acceptedParts.size(), parts);
+    QCOMPARE(result.accepted.size(), parts);
     for (int k = 0; k < parts; ++k) {
-        QCOMPARE(result.acceptedParts[k].part, k + 1);
-        QCOMPARE(result.acceptedParts[k].parts, parts);
-        QCOMPARE(result.acceptedParts[k].reference, std::optional<int>(k + 1));
+        QCOMPARE(result.accepted[k].part, k + 1);
+        QCOMPARE(result.accepted[k].parts, parts);
+        QCOMPARE(result.accepted[k].reference, std::optional<int>(k + 1));
     }
 
     const QStringList pdus = loggedPdus(rig.log());
@@ -120,16 +121,19 @@ void ModemChannelTest::partsReachTheModem()
 void ModemChannelTest::refusedPartFailsTheMessage_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<int>("accepted");
-    QTest::newRow("every part refused") << QStringList{"--fail-all"} << 0;
-    QTest::newRow("the middle part refused") << QStringList{"--fail-every", "2"} << 2;
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<QList<int>>("accepted");
+    QTest::newRow("every part refused") << QStringList{"--fail-all"} << 1 << QList<int>{};
+    QTest::newRow("the middle part refused")
+        << QStringList{"--fail-every", "2"} << 2 << QList<int>{1};
 }
 
-// A refused part fails the message, and the parts after it are still offered.
+// A refused part fails the message and the parts after it are not offered; the accepted ones
+// come back with the reference they carry.
 void ModemChannelTest::refusedPartFailsTheMessage()
 {
     QFETCH(QStringList, options);
-    QFETCH(int, accepted);
+    QFETCH(QList<int>, accepted);
     test::TestStore store;
     std::unique_ptr<db::Database> db;
     TAVREL_OPEN_TEST_STORE(store, db);
@@ -140,8 +144,47 @@ void ModemChannelTest::refusedPartFailsTheMessage()
     const sms::SendResult result = channel.send(kNumber, cyrillic(150));
     QCOMPARE(result.outcome, SendOutcome::Failed);
     QCOMPARE(result.message, QStringLiteral("+CMS ERROR: 500 (неизвестная ошибка)"));
-    QCOMPARE(result.acceptedParts.size(), accepted);
-    QCOMPARE(loggedPdus(rig.log()).size(), 3);
+    QTEST(int(loggedPdus(rig.log()).size()), "offered");
+    QList<int> parts;
+    for (const sms::AcceptedPart& p : result.accepted)
+        parts << p.part;
+    QCOMPARE(parts, accepted);
+    QCOMPARE(result.parts, 3);
+    const QJsonArray first = decodeWithGammu(loggedPdus(rig.log()));
+    QCOMPARE(result.concatenation, first[0].toObject()["reference"].toInt());
+}
+
+// The retry after part 2 was refused offers parts 2 and 3 alone, under the first attempt's
+// reference, so the telephone joins them to part 1: the three read back as the whole text.
+void ModemChannelTest::retryOffersOnlyTheMissingParts()
+{
+    test::TestStore store;
+    std::unique_ptr<db::Database> db;
+    TAVREL_OPEN_TEST_STORE(store, db);
+    const QString text = cyrillic(150);
+    QString error;
+    Rig refusing;
+    QVERIFY2(refusing.start({"--fail-every", "2"}, &error), qPrintable(error));
+    const sms::SendResult first = gsm::ModemChannel(refusing.modem.link(), *db).send(kNumber, text);
+    QVERIFY(first.concatenation);
+    Rig accepting;
+    QVERIFY2(accepting.start({}, &error), qPrintable(error));
+    const sms::EarlierParts earlier{3, first.concatenation, {1}};
+
+    const sms::SendResult retry =
+        gsm::ModemChannel(accepting.modem.link(), *db).sendRest(kNumber, text, earlier);
+
+    QCOMPARE(retry.outcome, SendOutcome::Sent);
+    QCOMPARE(retry.concatenation, first.concatenation);
+    const QJsonArray before = decodeWithGammu(loggedPdus(refusing.log()));
+    const QJsonArray after = decodeWithGammu(loggedPdus(accepting.log()));
+    QCOMPARE(after.size(), 2);
+    QString joined = before[0].toObject()["text"].toString();
+    for (const QJsonValue& v : after) {
+        QCOMPARE(v.toObject()["reference"].toInt(), *first.concatenation);
+        joined += v.toObject()["text"].toString();
+    }
+    QCOMPARE(joined, text);
 }
 
 // A modem that stops answering fails its rows one by one, then ends the loop: every further row
@@ -180,7 +223,7 @@ void ModemChannelTest::hangUpStopsTheLoop()
     const sms::SendResult result = channel.send(kNumber, cyrillic(150));
     QCOMPARE(result.outcome, SendOutcome::Stopped);
     QCOMPARE(result.message, QStringLiteral("Связь с модемом прервана"));
-    QCOMPARE(result.acceptedParts.size(), 1);
+    QCOMPARE(result.accepted.size(), 1);
 }
 
 void ModemChannelTest::closedPortStopsTheLoop()

@@ -71,7 +71,8 @@ void StatusReportsTest::rowsShowWhatArrived()
         {row(QStringLiteral("Алексеев"), QStringLiteral("+70001112233"),
              QStringLiteral("Алгебра 5, геометрия 4. ").repeated(4)),
          row(QStringLiteral("Борисов"), QStringLiteral("+70001112244"), QStringLiteral("5")),
-         row(QStringLiteral("Васильев"), QStringLiteral("80001112255"), QStringLiteral("4"))}));
+         row(QStringLiteral("Васильев"), QStringLiteral("80001112255"), QStringLiteral("4"))},
+        sms::Period{QDate::currentDate()}));
     const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*db);
     QVERIFY(rows && rows->size() == 3);
 

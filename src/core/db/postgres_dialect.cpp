@@ -37,6 +37,8 @@ public:
             return n + QStringLiteral(" date");
         case ColumnType::YesNo:
             return n + QStringLiteral(" boolean NOT NULL DEFAULT false");
+        case ColumnType::Timestamp:
+            return n + QStringLiteral(" timestamp");
         }
         return n;
     }

@@ -122,11 +122,27 @@ constexpr ColumnDef kImportedRegisters[] = {
     text("file"),     {"loaded", T::Date}, {"lines", T::Long},
 };
 
-// The parts each outgoing row went out in, with the reference the network gave each part.
-// Times are ISO 8601 text in UTC.
+// The outgoing list's own facts: which composition it came from (a number that grows with each
+// composition, so a run notices a list replaced under it), the period composed, and who works on
+// it now (for the message a second workstation gets while the list is locked).
+constexpr ColumnDef kOutbox[] = {
+    {"generation", T::Long},       {"period_from", T::Date},      {"period_to", T::Date},
+    {"composed_at", T::Timestamp}, text("busy_workstation", 255), text("busy_with", 20),
+};
+
+// Rows handed to a channel and not yet known to have arrived there. A row stays here after a crash
+// until the user decides whether to send it again (`kept`: decided not to).
+constexpr ColumnDef kSendState[] = {
+    {"row_key", T::Long},         text("channel", 20),      {"parts", T::Long},
+    {"started_at", T::Timestamp}, text("workstation", 255), yesNo("kept"),
+};
+
+// Each part a channel accepted: a retry sends only the missing ones, under the same concatenation
+// reference; `reference` is the message reference the modem gave the part, when it gave one.
 constexpr ColumnDef kSentParts[] = {
-    {"row_key", T::Long},   {"part", T::Long},   {"parts", T::Long},
-    {"reference", T::Long}, text("channel", 20), text("accepted_at", 32),
+    {"row_key", T::Long},    {"part", T::Long},          {"parts", T::Long},
+    {"reference", T::Long},  {"concatenation", T::Long}, text("channel", 20),
+    text("accepted_at", 32), // ISO 8601 in UTC, as the delivery reports' times
 };
 
 // Delivery reports as the modem gave them, matched to the sent parts by recipient and reference.
@@ -137,6 +153,8 @@ constexpr ColumnDef kDeliveryReports[] = {
 
 constexpr TableDef kOwnTables[] = {
     {"tavrel_imported_registers", kImportedRegisters},
+    {"tavrel_outbox", kOutbox},
+    {"tavrel_send_state", kSendState},
     {"tavrel_sent_parts", kSentParts},
     {"tavrel_delivery_reports", kDeliveryReports},
 };
@@ -168,7 +186,8 @@ constexpr IndexDef kIndexes[] = {
     {"ix_ucheniki_pass", "Ucheniki", kPass},
     {"ix_ras_scho_klass_dn", "Ras", kSchoKlassDn},
     {"ix_tavrel_imported_registers_hash", "tavrel_imported_registers", kHash},
-    {"ix_tavrel_sent_parts_row_key", "tavrel_sent_parts", kRowKey},
+    {"ix_tavrel_send_state_row", "tavrel_send_state", kRowKey},
+    {"ix_tavrel_sent_parts_row", "tavrel_sent_parts", kRowKey},
     {"ix_tavrel_delivery_reports_reference", "tavrel_delivery_reports", kReference},
 };
 

@@ -15,7 +15,8 @@ enum class ColumnType {
     Text,     // text of at most `width` characters
     LongText, // text of any length
     Date,     // a day, no time part
-    YesNo     // never null, false by default
+    YesNo,    // never null, false by default
+    Timestamp // a moment: day and time
 };
 
 struct ColumnDef

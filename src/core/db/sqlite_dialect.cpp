@@ -44,6 +44,8 @@ public:
             return QStringLiteral("%1 TEXT CHECK (%1 IS NULL OR date(julianday(%1)) IS %1)").arg(n);
         case ColumnType::YesNo:
             return QStringLiteral("%1 INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(n);
+        case ColumnType::Timestamp:
+            return n + QStringLiteral(" TEXT");
         }
         return n;
     }
@@ -72,7 +74,9 @@ public:
         if (!db || !registerTextFunctions(db))
             return fail(error, QStringLiteral("Не удалось подготовить базу данных SQLite."));
         QSqlQuery q(connection);
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        // FULL: in WAL mode a lighter setting may lose the last commits on a power loss, and a
+        // lost "Отправлено" would send a report twice.
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
             if (!q.exec(QLatin1String(pragma)))
                 return fail(
                     error,

@@ -3,6 +3,7 @@
 #include "composition_data.h"
 #include "message_format.h"
 #include "outbox.h"
+#include "outbox_lock.h"
 #include "report_builder.h"
 
 #include "core/db/database.h"
@@ -48,6 +49,10 @@ CompositionResult composeReports(db::Database& db, const settings::Settings& set
                                  const ProgressCallback& progress)
 {
     CompositionResult result;
+    // Taken before anything is read, so a refused run changes nothing.
+    const OutboxLock lock(db, OutboxWork::Composing);
+    if (!lock.held())
+        return failed(result, lock.refusal());
     QString error;
     const std::optional<StoredFormat> format = loadFormat(db, &error);
     if (!format)
@@ -67,7 +72,7 @@ CompositionResult composeReports(db::Database& db, const settings::Settings& set
         result.setStopped();
         return result;
     }
-    if (!replaceOutbox(db, rows, &error))
+    if (!replaceOutbox(db, rows, request.period, &error))
         return failed(result, error);
     result.rows = int(rows.size());
     return result;

@@ -38,7 +38,8 @@ struct CompositionResult : OperationResult
 
 // Selects the pupils, composes each paid-up pupil's report and replaces the
 // outgoing list with the new rows in one transaction. A failed or stopped run leaves the
-// previous list as it was (Obnov).
+// previous list as it was, and so does a run that finds another workstation composing or
+// sending (Obnov).
 CompositionResult composeReports(db::Database& db, const settings::Settings& settings,
                                  const CompositionRequest& request,
                                  const ProgressCallback& progress = {});

@@ -3,8 +3,9 @@
 #include "core/db/database.h"
 #include "core/db/work.h"
 #include "core/settings/settings.h"
-#include "delivery_reports.h"
+#include "outbox_lock.h"
 #include "report_builder.h"
+#include "send_state.h"
 
 #include <QSqlQuery>
 
@@ -28,21 +29,18 @@ QString periodCondition(const db::Database& db, const Period& period, QVariantLi
     return QStringLiteral("Data = ?");
 }
 
-// Marks the row sent, keeps the parts it went out in, marks its records sent and, given a rule,
-// charges; all or nothing. A failed charge sets *chargeFailed.
+const QString kMailConnectFailed = QStringLiteral("Не удалось подключиться к email!");
+
+// Marks the row sent in place of its in-flight state, keeps its parts, marks its records and,
+// given a rule, charges; all or nothing. A failed charge sets *chargeFailed.
 bool markAndCharge(db::Database& db, const ChargeRule* charge, const OutgoingRow& row,
-                   const QList<AcceptedPart>& parts, const Period& period, QString* error,
-                   bool* chargeFailed)
+                   const QString& channel, const SendResult& sent, const Period& period,
+                   QString* error, bool* chargeFailed)
 {
     db::Transaction tx(db);
     if (!tx.isOpen())
         return fail(error, tx.error());
-    // A reason left by an earlier failed attempt no longer applies.
-    if (!db.run(QStringLiteral("UPDATE Otch SET otp = ?, Status = NULL WHERE Schet = ?"),
-                {kSentMark, row.key}, error)
-             .isActive())
-        return false;
-    if (!recordAcceptedParts(db, row.key, parts, error))
+    if (!finishInFlight(db, row.key, error) || !recordParts(db, row.key, channel, sent, error))
         return false;
     if (charge && !chargeForRow(db, *charge, row, error)) {
         *chargeFailed = true;
@@ -56,30 +54,20 @@ bool markAndCharge(db::Database& db, const ChargeRule* charge, const OutgoingRow
 // Records a row that went out. When the charge cannot be made, the marks are written without it:
 // the text did go out, and a row left waiting would be sent twice. *chargeError then says why.
 bool recordSent(db::Database& db, const ChargeRule* charge, OutgoingRow& row,
-                const QList<AcceptedPart>& parts, const Period& period, QString* error,
-                QString* chargeError)
+                const QString& channel, const SendResult& sent, const Period& period,
+                QString* error, QString* chargeError)
 {
     bool chargeFailed = false;
-    if (!markAndCharge(db, charge, row, parts, period, error, &chargeFailed)) {
+    if (!markAndCharge(db, charge, row, channel, sent, period, error, &chargeFailed)) {
         if (!chargeFailed)
             return false;
         *chargeError = *error;
-        if (!markAndCharge(db, nullptr, row, parts, period, error, &chargeFailed))
+        if (!markAndCharge(db, nullptr, row, channel, sent, period, error, &chargeFailed))
             return false;
     }
     row.sentMark = kSentMark;
     row.status.clear();
     return true;
-}
-
-// Keeps why the row was not sent in its status column, where the journal and `outbox` show it.
-// Only a note: a failure to write it does not change what the loop does.
-void noteFailure(db::Database& db, OutgoingRow& row, const QString& reason)
-{
-    const QString status = reason.left(kShownLength);
-    if (db.run(QStringLiteral("UPDATE Otch SET Status = ? WHERE Schet = ?"), {status, row.key})
-            .isActive())
-        row.status = status;
 }
 
 // The channels of one loop: the SMS channel it was given, and the mail connection opened at the
@@ -89,19 +77,28 @@ class LoopChannels
 public:
     explicit LoopChannels(const DeliveryChannels& given) : m_given(given) {}
 
-    // One row through its channel: a mail address by mail, anything else as SMS.
-    SendResult send(const OutgoingRow& row)
+    // One row through its channel: a mail address by mail, anything else as SMS. Mail never ends
+    // the loop: an unset or refusing mailbox fails the mail rows alone.
+    SendResult send(const OutgoingRow& row, const EarlierParts& earlier)
     {
         if (!isMailRow(row))
-            return m_given.sms->send(row.address, row.text);
+            return m_given.sms->sendRest(row.address, row.text, earlier);
         if (!m_mailTried) {
             m_mailTried = true;
             if (m_given.openMail)
                 m_mail = m_given.openMail();
         }
         if (!m_mail)
-            return {SendOutcome::Failed, {}};
-        return m_mail->send(row.address, row.text);
+            return {SendOutcome::Failed, kMailConnectFailed};
+        SendResult result = m_mail->send(row.address, row.text);
+        if (result.outcome == SendOutcome::Stopped)
+            result.outcome = SendOutcome::Failed;
+        return result;
+    }
+
+    QString channelName(const OutgoingRow& row) const
+    {
+        return isMailRow(row) ? kMailChannelName : m_given.smsName;
     }
 
     static bool isMailRow(const OutgoingRow& row) { return row.address.contains(u'@'); }
@@ -122,6 +119,66 @@ QList<int> walkOrder(const DeliveryRequest& request)
     return all;
 }
 
+DeliveryResult failedWith(DeliveryResult result, const QString& message)
+{
+    result.setFailed(message);
+    return result;
+}
+
+// The rows to send again go back to waiting, in the store and in the request's copy.
+bool releaseForResending(db::Database& db, DeliveryRequest& request, QString* error)
+{
+    const std::optional<QList<qint64>> keys = unsettledKeys(db, error);
+    if (!keys || !releaseUnsettled(db, error))
+        return false;
+    for (OutgoingRow& row : request.rows)
+        if (keys->contains(row.key))
+            row.status.clear();
+    return true;
+}
+
+// One claimed row through its channel and into the store. Returns why the loop must end, or
+// nothing.
+std::optional<QString> sendClaimed(db::Database& db, LoopChannels& loop, const ChargeRule& rule,
+                                   DeliveryRequest& request, OutgoingRow& row, SendResult& sent,
+                                   DeliveryResult& result)
+{
+    const QString channel = loop.channelName(row);
+    QString error;
+    const std::optional<EarlierParts> earlier = earlierParts(db, row.key, &error);
+    if (!earlier)
+        return error;
+    sent = loop.send(row, *earlier);
+    if (sent.outcome != SendOutcome::Sent) {
+        ++result.failed;
+        if (!releaseRow(db, row.key, channel, sent, &error))
+            return QStringLiteral("Сообщение не отправлено, но записать это не удалось: %1")
+                .arg(error);
+        row.status = sent.message.left(kShownLength);
+        if (sent.outcome == SendOutcome::Stopped)
+            return sent.message;
+        return std::nullopt;
+    }
+    // The loop over the selected rows charges after mail too; for an e-mail address no
+    // pupil's number matches, so nothing is taken.
+    const bool charge = !LoopChannels::isMailRow(row) || request.selectedOnly;
+    QString chargeError;
+    if (!recordSent(db, charge ? &rule : nullptr, row, channel, sent, request.marking, &error,
+                    &chargeError)) {
+        // The text went out but the mark did not stick: the row stays uncertain rather than
+        // going out twice.
+        sent = {SendOutcome::Stopped,
+                QStringLiteral("Сообщение отправлено, но отметить его не удалось: %1").arg(error)};
+        return sent.message;
+    }
+    ++result.sent;
+    if (!chargeError.isEmpty())
+        return QStringLiteral("Сообщение отправлено и отмечено, но списать его стоимость с "
+                              "баланса не удалось: %1")
+            .arg(chargeError);
+    return std::nullopt;
+}
+
 } // namespace
 
 DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
@@ -129,10 +186,19 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
                        const DeliveryHooks& hooks)
 {
     DeliveryResult result;
-    if (!channels.sms) {
-        result.setFailed(QStringLiteral("Не подключены ни модем, ни шлюз: отправлять нечем."));
-        return result;
-    }
+    if (!channels.sms)
+        return failedWith(result,
+                          QStringLiteral("Не подключены ни модем, ни шлюз: отправлять нечем."));
+    const OutboxLock lock(db, OutboxWork::Sending);
+    if (!lock.held())
+        return failedWith(result, lock.refusal());
+    QString error;
+    const std::optional<qint64> generation =
+        request.generation ? request.generation : outboxGeneration(db, &error);
+    if (!generation)
+        return failedWith(result, error);
+    if (request.resendUncertain && !releaseForResending(db, request, &error))
+        return failedWith(result, error);
     LoopChannels loop(channels);
     const ChargeRule rule = chargeRule(settings);
     const QList<int> order = walkOrder(request);
@@ -149,43 +215,47 @@ DeliveryResult deliver(db::Database& db, const settings::Settings& settings,
         OutgoingRow& row = request.rows[index];
         if (!row.sentMark.isEmpty())
             continue;
-        SendResult sent = loop.send(row);
-        QString stopReason;
-        if (sent.outcome == SendOutcome::Sent) {
-            // The loop over the selected rows charges after mail too; for an e-mail address no
-            // pupil's number matches, so nothing is taken.
-            const bool charge = !LoopChannels::isMailRow(row) || request.selectedOnly;
-            QString error;
-            QString chargeError;
-            if (recordSent(db, charge ? &rule : nullptr, row, sent.acceptedParts, request.marking,
-                           &error, &chargeError)) {
-                ++result.sent;
-                if (!chargeError.isEmpty())
-                    stopReason = QStringLiteral("Сообщение отправлено и отмечено, но списать его "
-                                                "стоимость с баланса не удалось: %1")
-                                     .arg(chargeError);
-            } else {
-                // The text went out but the mark did not stick: say so rather than send twice
-                // silently next time.
-                sent = {SendOutcome::Stopped,
-                        QStringLiteral("Сообщение отправлено, но отметить его не удалось: %1")
-                            .arg(error)};
-            }
-        } else {
-            ++result.failed;
-            if (!sent.message.isEmpty())
-                noteFailure(db, row, sent.message);
+        if (row.uncertain()) {
+            ++result.uncertain;
+            if (hooks.skippedRow)
+                hooks.skippedRow(index, row, kUncertainMark + QStringLiteral(" — пропущена"));
+            continue;
         }
+        const ClaimResult claim = claimRow(db, row, *generation, loop.channelName(row));
+        if (claim.claim == Claim::Taken || claim.claim == Claim::Gone) {
+            ++result.skipped;
+            if (hooks.skippedRow)
+                hooks.skippedRow(index, row, claim.message);
+            continue;
+        }
+        if (claim.claim != Claim::Claimed)
+            return failedWith(result, claim.message);
+        row.status = kUncertainMark;
+        SendResult sent;
+        const std::optional<QString> stop = sendClaimed(db, loop, rule, request, row, sent, result);
         if (hooks.afterRow)
             hooks.afterRow(index, row, sent);
-        if (sent.outcome == SendOutcome::Stopped)
-            stopReason = sent.message;
-        if (sent.outcome == SendOutcome::Stopped || !stopReason.isEmpty()) {
-            result.setFailed(stopReason);
-            return result;
-        }
+        if (stop)
+            return failedWith(result, *stop);
     }
     return result;
+}
+
+bool settleUncertain(db::Database& db, bool resend, const Period& period, QString* error)
+{
+    if (resend)
+        return releaseUnsettled(db, error);
+    const std::optional<QList<qint64>> keys = unsettledKeys(db, error);
+    const std::optional<QList<OutgoingRow>> rows = loadOutbox(db, error);
+    if (!keys || !rows)
+        return false;
+    return db::inTransaction(db, error, [&] {
+        for (const OutgoingRow& row : *rows)
+            if (keys->contains(row.key) &&
+                !(keepUnsettled(db, row.key, error) && markRecordsSent(db, row, period, error)))
+                return false;
+        return true;
+    });
 }
 
 QString deliveryEndText(const DeliveryResult& result)

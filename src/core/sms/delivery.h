@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavrel::db {
 class Database;
@@ -23,24 +24,30 @@ class Settings;
 
 namespace tavrel::sms {
 
-// What the row's status column shows once the row went out.
-inline const QString kSentMark = QStringLiteral("Отправлено");
-
 // The ways out while a loop runs. `sms` is the gateway or the modem, whichever is switched on;
 // without it nothing is sent at all, mail rows included. `openMail` is called at the loop's
-// first e-mail row; the connection it opens serves the rest of the loop (null: mail rows fail).
+// first e-mail row; the connection it opens serves the rest of the loop (null: mail rows fail
+// with "Не удалось подключиться к email!", the SMS rows go on). `smsName` names the SMS channel
+// in the sending records ("modem", "gateway").
 struct DeliveryChannels
 {
     DeliveryChannel* sms = nullptr;
     std::function<std::unique_ptr<DeliveryChannel>()> openMail;
+    QString smsName = QStringLiteral("sms");
 };
 
+// The channel name of mail rows in the sending records.
+inline const QString kMailChannelName = QStringLiteral("mail");
+
 // Done: "Отправка завершена"; Stopped by the user: "Остановлено"; Failed when neither the
-// modem nor the gateway is on (nothing happened) or a channel refused to go on.
+// modem nor the gateway is on (nothing happened), another workstation holds the list, the list
+// was replaced, the store refused, or the SMS channel cannot go on.
 struct DeliveryResult : OperationResult
 {
     int sent = 0;
     int failed = 0;
+    int skipped = 0;   // claimed by another run, or gone from the list
+    int uncertain = 0; // may have gone out before a crash; left alone
 };
 
 // The loop's conversation with whoever runs it.
@@ -53,6 +60,8 @@ struct DeliveryHooks
     std::function<void(int position, int total)> beforeRow;
     // After each row that was attempted: its index in the request's rows, as it stands now.
     std::function<void(int index, const OutgoingRow& row, const SendResult& result)> afterRow;
+    // A row left alone, and why.
+    std::function<void(int index, const OutgoingRow& row, const QString& why)> skippedRow;
 };
 
 struct DeliveryRequest
@@ -65,6 +74,10 @@ struct DeliveryRequest
     // The period the journal's pickers show at the moment of sending: the records of this
     // period are the ones marked sent.
     Period marking;
+    // The composition the rows were read from (outboxGeneration); nothing takes the current one.
+    std::optional<qint64> generation;
+    // Rows that may have gone out before a crash are sent again; without it they are skipped.
+    bool resendUncertain = false;
 };
 
 // SendJournalWindow.Otprav (all rows) and SendJournalWindow.Otprav1 (selected rows).
@@ -99,6 +112,12 @@ ChargeRule chargeRule(const settings::Settings& settings);
 // without an SMS count, changes nothing (minusum).
 bool chargeForRow(db::Database& db, const ChargeRule& rule, const OutgoingRow& row,
                   QString* error = nullptr);
+
+// Settles the rows that may have gone out before a crash, once the user answered the question
+// resendQuestion(): `resend` puts them back as waiting; otherwise they stay as they are, shown as
+// uncertain and never sent again, and the records of their pupils in the period are marked sent
+// so the next composition does not bring them back. All or nothing.
+bool settleUncertain(db::Database& db, bool resend, const Period& period, QString* error = nullptr);
 
 // "Удалить строку из списка": marks the row's records of the period as sent, so the report is
 // never composed again, and removes the row; all or nothing.

@@ -8,14 +8,8 @@
 namespace tavrel::sms {
 namespace {
 
-const QString kModemChannel = QStringLiteral("modem");
 // The telephone part of a number: Russian numbers are written "8…" and "+7…" alike.
 constexpr qsizetype kSubscriberDigits = 10;
-
-QString timeText(const QDateTime& when)
-{
-    return when.toUTC().toString(Qt::ISODateWithMs);
-}
 
 QString digitsOf(const QString& number)
 {
@@ -129,19 +123,9 @@ bool sameTelephone(const QString& a, const QString& b)
     return !x.isEmpty() && x == y;
 }
 
-bool recordAcceptedParts(db::Database& db, qint64 rowKey, const QList<AcceptedPart>& parts,
-                         QString* error)
+QString storedTime(const QDateTime& when)
 {
-    for (const AcceptedPart& p : parts) {
-        const QVariant reference = p.reference ? QVariant(*p.reference) : QVariant();
-        if (!db.run(QStringLiteral("INSERT INTO tavrel_sent_parts (row_key, part, parts, "
-                                   "reference, channel, accepted_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                    {rowKey, p.part, p.parts, reference, kModemChannel, timeText(p.acceptedAt)},
-                    error)
-                 .isActive())
-            return false;
-    }
-    return true;
+    return when.toUTC().toString(Qt::ISODateWithMs);
 }
 
 bool storeDeliveryReport(db::Database& db, const DeliveryReport& report, QString* error)
@@ -153,7 +137,7 @@ bool storeDeliveryReport(db::Database& db, const DeliveryReport& report, QString
         .run(QStringLiteral("INSERT INTO tavrel_delivery_reports (reference, recipient, "
                             "discharged_at, status, received_at) VALUES (?, ?, ?, ?, ?)"),
              {report.reference, report.recipient, discharged, report.status,
-              timeText(QDateTime::currentDateTimeUtc())},
+              storedTime(QDateTime::currentDateTimeUtc())},
              error)
         .isActive();
 }

@@ -21,9 +21,9 @@ namespace tavrel::sms {
 // What the "Доставка" column shows: "Доставлено", "Не доставлено", "Ожидает", or nothing.
 QString deliveryStateText(DeliveryState state);
 
-// Records the parts a row went out in, with their references, inside the caller's unit of work.
-bool recordAcceptedParts(db::Database& db, qint64 rowKey, const QList<AcceptedPart>& parts,
-                         QString* error = nullptr);
+// How the sending and report tables keep a moment: ISO 8601 in UTC with milliseconds, so that
+// times compare as text on both engines.
+QString storedTime(const QDateTime& when);
 
 // Keeps a report the modem gave; received now.
 bool storeDeliveryReport(db::Database& db, const DeliveryReport& report, QString* error = nullptr);

@@ -5,6 +5,8 @@
 #include <QHash>
 
 class QCheckBox;
+class QGroupBox;
+class QTimeEdit;
 
 namespace tavrel::ui {
 
@@ -19,6 +21,10 @@ public:
 
     // The check box of a key of section Par ("topl", "gu", …).
     QCheckBox* box(const QString& key) const { return m_boxes.value(key); }
+    // Quiet hours ("Otp", "QuietFrom" and "QuietTo"): checked when on.
+    QGroupBox* quietHours() const { return m_quiet; }
+    QTimeEdit* quietFrom() const { return m_quietFrom; }
+    QTimeEdit* quietTo() const { return m_quietTo; }
 
     // OK writes every switch as "1" or "0"; "Отмена" writes nothing.
     void accept() override;
@@ -30,6 +36,11 @@ private:
     AppContext& m_ctx;
     QHash<QString, QCheckBox*> m_boxes;
     QStringList m_order;
+    QGroupBox* m_quiet = nullptr;
+    QTimeEdit* m_quietFrom = nullptr;
+    QTimeEdit* m_quietTo = nullptr;
+
+    QGroupBox* quietHoursBox();
 };
 
 } // namespace tavrel::ui

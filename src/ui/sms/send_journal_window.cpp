@@ -6,6 +6,8 @@
 #include "core/settings/window_memory.h"
 #include "core/sms/composition.h"
 #include "core/sms/delivery_reports.h"
+#include "core/sms/send_state.h"
+#include "core/sms/sending_rules.h"
 #include "io/workbook/outbox_sheet.h"
 #include "io/workbook/workbook_export.h"
 #include "ui/app_context.h"
@@ -128,11 +130,12 @@ QToolBar* SendJournalWindow::buildToolBar()
     add(QStringLiteral("Сформировать СМС для отправки"), QStyle::SP_BrowserReload,
         [this] { compose(); });
     add(QStringLiteral("Отправить"), QStyle::SP_ArrowRight, [this] {
-        if (m_ctx.asker.confirm(QStringLiteral("Отправить сообщения?")))
+        if (m_ctx.asker.confirm(sendQuestion(QStringLiteral("Отправить сообщения?"), false)))
             sendAll();
     });
     add(QStringLiteral("Отправить выбранным"), QStyle::SP_ArrowForward, [this] {
-        if (m_ctx.asker.confirm(QStringLiteral("Отправить сообщения выбранным?")))
+        if (m_ctx.asker.confirm(
+                sendQuestion(QStringLiteral("Отправить сообщения выбранным?"), true)))
             sendSelected();
     });
     add(QStringLiteral("Проверить статус"), QStyle::SP_MessageBoxQuestion,
@@ -312,15 +315,8 @@ void SendJournalWindow::compose()
         m_smsTotal = result.smsTotal;
     }
     // A stopped or failed run left the previous list, which is shown as it is.
-    QString error;
-    const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(m_ctx.db, &error);
-    if (rows) {
-        m_rows = *rows;
-        m_listOpen = true;
-    } else {
-        m_ctx.asker.inform(error);
-    }
-    showRows();
+    if (!reloadList())
+        showRows();
     m_grid->show();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
@@ -391,6 +387,58 @@ QList<int> SendJournalWindow::selectedIndexes() const
     return m_grid->selectedRowNumbers();
 }
 
+// The question before sending, with what the sending will take on its second line once the list
+// is there.
+QString SendJournalWindow::sendQuestion(const QString& question, bool selectedOnly) const
+{
+    if (!m_listOpen)
+        return question;
+    const QList<sms::OutgoingRow> rows = sms::rowsToSend(m_rows, selectedIndexes(), selectedOnly);
+    return question + u'\n' + sms::costPreview(rows, m_ctx.settings);
+}
+
+// Inside quiet hours the user decides; rows that may have gone out before a crash are asked about
+// once, and the list is read again so the answer shows. False: nothing is to be sent now.
+bool SendJournalWindow::readyToSend()
+{
+    if (const std::optional<sms::QuietHours> quiet = sms::quietHours(m_ctx.settings);
+        quiet && quiet->contains(QTime::currentTime()) &&
+        !m_ctx.asker.confirm(sms::quietHoursQuestion(*quiet)))
+        return false;
+    QString error;
+    const std::optional<int> uncertain = sms::unsettledCount(m_ctx.db, &error);
+    if (!uncertain) {
+        m_ctx.asker.inform(error);
+        return false;
+    }
+    if (*uncertain == 0)
+        return true;
+    const bool resend = m_ctx.asker.confirm(sms::resendQuestion(*uncertain));
+    if (!sms::settleUncertain(m_ctx.db, resend, request().period, &error)) {
+        m_ctx.asker.inform(error);
+        return false;
+    }
+    return reloadList();
+}
+
+// The list as the store has it now, with the composition it came from.
+bool SendJournalWindow::reloadList()
+{
+    QString error;
+    const std::optional<qint64> generation = sms::outboxGeneration(m_ctx.db, &error);
+    const std::optional<QList<sms::OutgoingRow>> rows =
+        generation ? sms::loadOutbox(m_ctx.db, &error) : std::nullopt;
+    if (!rows) {
+        m_ctx.asker.inform(error);
+        return false;
+    }
+    m_generation = *generation;
+    m_rows = *rows;
+    m_listOpen = true;
+    showRows();
+    return true;
+}
+
 // Sending needs the list this window composed; before that there is nothing to walk.
 bool SendJournalWindow::listReady()
 {
@@ -416,7 +464,7 @@ void SendJournalWindow::runDelivery(bool selectedOnly)
     if (m_busy || !listReady())
         return;
     sms::DeliveryChannel* smsChannel = m_channels.smsChannel();
-    if (!smsChannel)
+    if (!smsChannel || !readyToSend())
         return;
     QAction* stopAction = action(QStringLiteral("Остановить отправку"));
     stopAction->setEnabled(true);
@@ -428,6 +476,7 @@ void SendJournalWindow::runDelivery(bool selectedOnly)
     req.selection = selectedIndexes();
     req.selectedOnly = selectedOnly;
     req.marking = request().period;
+    req.generation = m_generation;
     m_progress->setRange(0, std::max(int(m_rows.size()), 1));
     m_progress->setValue(0);
     sms::DeliveryHooks hooks;

@@ -105,6 +105,9 @@ private:
     QList<int> selectedIndexes() const;
     int currentIndex() const;
     bool listReady();
+    QString sendQuestion(const QString& question, bool selectedOnly) const;
+    bool readyToSend();
+    bool reloadList();
 
     AppContext& m_ctx;
     StatusPanels& m_panels;
@@ -132,6 +135,7 @@ private:
     QList<sms::OutgoingRow> m_rows;
     QHash<qint64, sms::DeliveryState> m_delivery; // by the row's key
     bool m_listOpen = false; // the grid shows the list once this window composed it
+    qint64 m_generation = 0; // the composition the shown list comes from
     int m_smsTotal = 0;      // SMS parts of the last composition, kept up to date by the editor
     std::optional<qint64> m_pupil;
     bool m_stop = true;

@@ -616,7 +616,7 @@ void CompositionTest::failedOrStoppedRunKeepsThePreviousList()
     s.switchOn({"tel"});
     sms::OutgoingRow old;
     old.text = "Прежний список";
-    QVERIFY(sms::replaceOutbox(*s.db, {old}));
+    QVERIFY(sms::replaceOutbox(*s.db, {old}, {}));
     SchoolRecords school(*s.db);
     const qint64 key = school.pupil();
     school.message(key, kMonday, "Собрание");

@@ -1,5 +1,8 @@
+#include "core/sms/composition.h"
 #include "core/sms/delivery.h"
+#include "core/sms/outbox_lock.h"
 #include "core/sms/school_records.h"
+#include "core/sms/send_state.h"
 #include "support/store_faults.h"
 #include "support/test_store.h"
 
@@ -8,6 +11,7 @@
 using namespace tavrel;
 
 Q_DECLARE_METATYPE(tavrel::sms::Period)
+Q_DECLARE_METATYPE(tavrel::sms::OutboxWork)
 
 namespace {
 
@@ -24,6 +28,41 @@ public:
         addresses << address;
         const sms::SendOutcome o = answers.isEmpty() ? sms::SendOutcome::Sent : answers.takeFirst();
         return {o, o == sms::SendOutcome::Stopped ? QStringLiteral("Сервер отказал") : QString()};
+    }
+};
+
+// A channel that sends texts in three parts under concatenation reference 77 and refuses the parts
+// numbered in `refuse`; it records which parts it offered.
+class PartsChannel : public sms::DeliveryChannel
+{
+public:
+    QList<int> refuse;
+    QList<int> offered;
+    QList<sms::EarlierParts> told;
+
+    sms::SendResult send(const QString& address, const QString& text) override
+    {
+        return sendRest(address, text, {});
+    }
+    sms::SendResult sendRest(const QString&, const QString&,
+                             const sms::EarlierParts& earlier) override
+    {
+        told << earlier;
+        sms::SendResult r(sms::SendOutcome::Sent, {});
+        r.parts = 3;
+        r.concatenation = earlier.concatenation.value_or(77);
+        for (int k = 1; k <= 3; ++k) {
+            if (earlier.accepted.contains(k))
+                continue;
+            offered << k;
+            if (refuse.contains(k)) {
+                r.outcome = sms::SendOutcome::Failed;
+                r.message = QStringLiteral("часть не принята");
+                return r;
+            }
+            r.accepted.append({k, 3, 100 + k});
+        }
+        return r;
     }
 };
 
@@ -86,12 +125,21 @@ private slots:
     void sentButNotMarked();
     void chargeThatNeverSticks();
     void deleteThatCannotMarkKeepsTheRow();
+    void refusedPartStopsTheMessageAndARetrySendsTheRest();
+    void rowInFlightAtACrashIsNotSentAgainOnItsOwn();
+    void uncertainRowsSentAgainWhenTheUserSaysSo_data();
+    void uncertainRowsSentAgainWhenTheUserSaysSo();
+    void recompositionKeepsUncertainRowsAndLeavesTheirPupilOut();
+    void claimedOrGoneRowsAreSkipped();
+    void replacedListStopsTheRun();
+    void listHeldElsewhereChangesNothing_data();
+    void listHeldElsewhereChangesNothing();
 
 private:
     QList<sms::OutgoingRow> writeOutbox(const QList<sms::OutgoingRow>& rows)
     {
         QString error;
-        if (!sms::replaceOutbox(*m_db, rows, &error))
+        if (!sms::replaceOutbox(*m_db, rows, kWeek, &error))
             qWarning() << error;
         return *sms::loadOutbox(*m_db);
     }
@@ -109,6 +157,21 @@ private:
     {
         return m_db->scalar(QStringLiteral("SELECT summa FROM Ucheniki WHERE Schet = ?"), {m_pupil})
             ->toString();
+    }
+    int count(const QString& sql) const { return m_db->scalar(sql)->toInt(); }
+    // A run that died after handing `row` to a channel: claimed and never finished.
+    void crashAfterHandingOver(const sms::OutgoingRow& row)
+    {
+        const std::optional<qint64> generation = sms::outboxGeneration(*m_db);
+        QCOMPARE(sms::claimRow(*m_db, row, *generation, "modem").claim, sms::Claim::Claimed);
+    }
+    QStringList statuses() const
+    {
+        QStringList out;
+        const std::optional<QList<sms::OutgoingRow>> rows = sms::loadOutbox(*m_db);
+        for (const sms::OutgoingRow& r : *rows)
+            out << r.status;
+        return out;
     }
     QStringList marks() const
     {
@@ -273,6 +336,7 @@ void DeliveryTest::selectedRowsOnlyAndSentRowsSkipped()
     QCOMPARE(totals, (QList<int>{3, 3}));
 }
 
+// A mailbox that refuses or cannot be reached fails its mail rows alone: the SMS rows go on.
 void DeliveryTest::mailRowsGoByMailAndARefusalEndsTheLoop()
 {
     ScriptedChannel modem;
@@ -288,13 +352,25 @@ void DeliveryTest::mailRowsGoByMailAndARefusalEndsTheLoop()
 
     const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, openMail});
 
-    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
-    QCOMPARE(sms::deliveryEndText(result), "Сервер отказал");
+    QCOMPARE(result.outcome, sms::DeliveryResult::Done);
+    QCOMPARE(result.failed, 1);
     QCOMPARE(mail.addresses, (QStringList{"a@example.org", "b@example.org"}));
     QCOMPARE(opened, 1); // one mail connection serves the loop
-    QVERIFY(modem.addresses.isEmpty());
-    QCOMPARE(marks(), (QStringList{sms::kSentMark, QString(), QString()}));
-    QCOMPARE(balance(), "100");
+    QCOMPARE(modem.addresses, QStringList{"79001234567"});
+    QCOMPARE(marks(), (QStringList{sms::kSentMark, QString(), sms::kSentMark}));
+    QCOMPARE(statuses(), (QStringList{QString(), "Сервер отказал", QString()}));
+
+    // No mailbox at all: each mail row says so and waits; the SMS row goes out.
+    ScriptedChannel modem2;
+    sms::DeliveryRequest again = request(
+        writeOutbox({row("a@example.org", {}), row("79001234567"), row("b@example.org", {})}));
+    const sms::DeliveryResult noMailbox =
+        sms::deliver(*m_db, *m_settings, again, {&modem2, [] { return nullptr; }});
+    QCOMPARE(noMailbox.outcome, sms::DeliveryResult::Done);
+    QCOMPARE(noMailbox.failed, 2);
+    QCOMPARE(modem2.addresses, QStringList{"79001234567"});
+    const QString noConnection = "Не удалось подключиться к email!";
+    QCOMPARE(statuses(), (QStringList{noConnection, QString(), noConnection}));
 }
 
 void DeliveryTest::deletedRowMarksItsRecords()
@@ -313,7 +389,6 @@ void DeliveryTest::deletedRowMarksItsRecords()
 void DeliveryTest::sentButNotMarked_data()
 {
     QTest::addColumn<QString>("table");
-    QTest::newRow("the outgoing row") << "Otch";
     QTest::newRow("the grades") << "Base";
     QTest::newRow("the homework, after the charge") << "DZ";
 }
@@ -338,6 +413,8 @@ void DeliveryTest::sentButNotMarked()
     QCOMPARE(modem.addresses, QStringList{"79001234567"});
     QCOMPARE(marks(), (QStringList{QString(), QString()}));
     QCOMPARE(r.rows[0].sentMark, QString());
+    // The text went out: the row says it may have, and is not sent again on its own.
+    QCOMPARE(statuses(), (QStringList{sms::kUncertainMark, QString()}));
     QCOMPARE(unsentRecords(), 4);
     QCOMPARE(balance(), "100");
 }
@@ -380,6 +457,198 @@ void DeliveryTest::deleteThatCannotMarkKeepsTheRow()
     QVERIFY2(error.contains("сбой записи"), qPrintable(error));
     QCOMPARE(sms::loadOutbox(*m_db)->size(), 2);
     QCOMPARE(unsentRecords(), 4);
+}
+
+// Part 2 of 3 refused: part 3 is not offered. The retry offers parts 2 and 3 alone, under the
+// reference of part 1, and the row counts as sent once all three are in.
+void DeliveryTest::refusedPartStopsTheMessageAndARetrySendsTheRest()
+{
+    PartsChannel modem;
+    modem.refuse = {2};
+    sms::DeliveryRequest r = request(writeOutbox({row("79001234567", 3)}));
+
+    sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+
+    QCOMPARE(result.failed, 1);
+    QCOMPARE(modem.offered, (QList<int>{1, 2}));
+    QCOMPARE(marks(), QStringList{QString()});
+    QCOMPARE(balance(), "100");
+    QCOMPARE(count("SELECT COUNT(*) FROM tavrel_sent_parts WHERE part = 1 AND parts = 3 AND "
+                   "concatenation = 77 AND reference = 101 AND channel = 'sms'"),
+             1);
+
+    modem.refuse.clear();
+    modem.offered.clear();
+    sms::DeliveryRequest retry = request(*sms::loadOutbox(*m_db));
+    result = sms::deliver(*m_db, *m_settings, retry, {&modem, {}});
+
+    QCOMPARE(result.sent, 1);
+    QCOMPARE(modem.told.last().concatenation, 77);
+    QCOMPARE(modem.told.last().accepted, QList<int>{1});
+    QCOMPARE(modem.offered, (QList<int>{2, 3}));
+    QCOMPARE(marks(), QStringList{sms::kSentMark});
+    QCOMPARE(balance(), "94");
+    QCOMPARE(count("SELECT COUNT(*) FROM tavrel_sent_parts"), 3);
+}
+
+// The program died between handing the row over and writing the answer: the row shows that it
+// may have gone out, a run skips it and says so, and the question counts it.
+void DeliveryTest::rowInFlightAtACrashIsNotSentAgainOnItsOwn()
+{
+    const QList<sms::OutgoingRow> rows = writeOutbox({row("79001234567"), row("79007654321")});
+    crashAfterHandingOver(rows[0]);
+    QCOMPARE(count("SELECT COUNT(*) FROM tavrel_send_state WHERE channel = 'modem' AND parts = 2"),
+             1);
+    ScriptedChannel modem;
+    sms::DeliveryRequest r = request(*sms::loadOutbox(*m_db));
+    QStringList skipped;
+    sms::DeliveryHooks hooks;
+    hooks.skippedRow = [&](int, const sms::OutgoingRow& row, const QString& why) {
+        skipped << row.address + ": " + why;
+    };
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}}, hooks);
+
+    QCOMPARE(result.uncertain, 1);
+    QCOMPARE(modem.addresses, QStringList{"79007654321"});
+    QCOMPARE(skipped, QStringList{"79001234567: Не известно, отправлено ли — пропущена"});
+    QCOMPARE(statuses(), (QStringList{sms::kUncertainMark, QString()}));
+    QCOMPARE(*sms::unsettledCount(*m_db), 1);
+    QCOMPARE(sms::resendQuestion(1), "1 сообщений могли уйти перед сбоем. Отправить их ещё раз?");
+    QCOMPARE(balance(), "100");
+}
+
+void DeliveryTest::uncertainRowsSentAgainWhenTheUserSaysSo_data()
+{
+    QTest::addColumn<bool>("resend");
+    QTest::addColumn<QStringList>("sentTo");
+    QTest::addColumn<int>("unsent");
+    QTest::newRow("yes: sent again") << true << QStringList{"79001234567"} << 0;
+    QTest::newRow("no: kept, records marked, never sent") << false << QStringList{} << 0;
+}
+
+void DeliveryTest::uncertainRowsSentAgainWhenTheUserSaysSo()
+{
+    QFETCH(bool, resend);
+    crashAfterHandingOver(writeOutbox({row("79001234567")})[0]);
+    QString error;
+    QVERIFY2(sms::settleUncertain(*m_db, resend, kWeek, &error), qPrintable(error));
+    QCOMPARE(*sms::unsettledCount(*m_db), 0); // asked once
+
+    ScriptedChannel modem;
+    sms::DeliveryRequest r = request(*sms::loadOutbox(*m_db));
+    sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+
+    QTEST(modem.addresses, "sentTo");
+    QTEST(unsentRecords(), "unsent");
+    QCOMPARE(marks(), QStringList{resend ? sms::kSentMark : QString()});
+    QCOMPARE(statuses(), QStringList{resend ? QString() : sms::kUncertainMark});
+}
+
+// A new composition while a row's delivery is uncertain: the row stays as it is, and its pupil
+// gets no new row that would repeat its records; other pupils' rows are replaced as usual.
+void DeliveryTest::recompositionKeepsUncertainRowsAndLeavesTheirPupilOut()
+{
+    const QList<sms::OutgoingRow> rows = writeOutbox({row("79001234567"), row("79007654321")});
+    crashAfterHandingOver(rows[0]);
+    sms::OutgoingRow other = row("79005555555");
+    other.surname = QStringLiteral("Сидоров");
+
+    const QList<sms::OutgoingRow> now = writeOutbox({row("79001234567"), other});
+
+    QCOMPARE(now.size(), 2);
+    QCOMPARE(now[0].key, rows[0].key);
+    QCOMPARE(now[0].status, sms::kUncertainMark);
+    QCOMPARE(now[1].address, "79005555555");
+    QCOMPARE(*sms::unsettledCount(*m_db), 1);
+    const std::optional<sms::Period> kept = sms::composedPeriod(*m_db);
+    QVERIFY(kept && kept->range);
+    QCOMPARE(kept->from, kWeek.from);
+    QCOMPARE(kept->to, kWeek.to);
+}
+
+// Another run claimed a row, or the row left the list, after this run read it: skipped with a
+// line, never sent, never charged.
+void DeliveryTest::claimedOrGoneRowsAreSkipped()
+{
+    const QList<sms::OutgoingRow> rows = writeOutbox({row("79001234567"), row("79007654321")});
+    sms::DeliveryRequest r = request(rows);
+    crashAfterHandingOver(rows[0]);
+    m_db->run(QStringLiteral("DELETE FROM Otch WHERE Schet = ?"), {rows[1].key});
+    ScriptedChannel modem;
+    QStringList skipped;
+    sms::DeliveryHooks hooks;
+    hooks.skippedRow = [&](int, const sms::OutgoingRow&, const QString& why) { skipped << why; };
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}}, hooks);
+
+    QCOMPARE(result.outcome, sms::DeliveryResult::Done);
+    QCOMPARE(result.skipped, 2);
+    QVERIFY(modem.addresses.isEmpty());
+    QCOMPARE(skipped, (QStringList{"уже отправлена или отправляется с другого рабочего места — "
+                                   "пропущена",
+                                   "строки больше нет в списке — пропущена"}));
+    QCOMPARE(balance(), "100");
+}
+
+void DeliveryTest::replacedListStopsTheRun()
+{
+    sms::DeliveryRequest r = request(writeOutbox({row("79001234567")}));
+    r.generation = *sms::outboxGeneration(*m_db);
+    writeOutbox({row("79001234567")});
+    ScriptedChannel modem;
+
+    const sms::DeliveryResult result = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+
+    QCOMPARE(result.outcome, sms::DeliveryResult::Failed);
+    QCOMPARE(result.message,
+             "Список сообщений изменён на другом рабочем месте — отправка остановлена");
+    QVERIFY(modem.addresses.isEmpty());
+    QCOMPARE(marks(), QStringList{QString()});
+}
+
+void DeliveryTest::listHeldElsewhereChangesNothing_data()
+{
+    QTest::addColumn<sms::OutboxWork>("work");
+    QTest::addColumn<QString>("doing");
+    QTest::newRow("composing") << sms::OutboxWork::Composing << "формирует";
+    QTest::newRow("sending") << sms::OutboxWork::Sending << "отправляет";
+}
+
+// The list is held through a second connection, as another workstation would: sending and
+// composing here refuse, say who holds it, and change nothing. Released, it can be taken again.
+void DeliveryTest::listHeldElsewhereChangesNothing()
+{
+    QFETCH(sms::OutboxWork, work);
+    QFETCH(QString, doing);
+    writeOutbox({row("79001234567")});
+    QString error;
+    std::unique_ptr<db::Database> other = m_store->open(&error);
+    QVERIFY2(other, qPrintable(error));
+    auto held = std::make_unique<sms::OutboxLock>(*other, work);
+    QVERIFY2(held->held(), qPrintable(held->refusal()));
+    const QString expected = QStringLiteral("Список отправки сейчас %1 рабочее место %2")
+                                 .arg(doing, sms::workstationName());
+
+    ScriptedChannel modem;
+    sms::DeliveryRequest r = request(*sms::loadOutbox(*m_db));
+    const sms::DeliveryResult sent = sms::deliver(*m_db, *m_settings, r, {&modem, {}});
+    sms::CompositionRequest compose;
+    compose.period = kWeek;
+    compose.today = kWednesday;
+    const sms::CompositionResult composed = sms::composeReports(*m_db, *m_settings, compose);
+
+    QCOMPARE(sent.message, expected);
+    QCOMPARE(composed.message, expected);
+    QVERIFY(modem.addresses.isEmpty());
+    QCOMPARE(marks(), QStringList{QString()});
+    QCOMPARE(*sms::outboxGeneration(*m_db), 1);
+
+    held.reset();
+    sms::DeliveryRequest again = request(*sms::loadOutbox(*m_db));
+    QCOMPARE(sms::deliver(*m_db, *m_settings, again, {&modem, {}}).outcome,
+             sms::DeliveryResult::Done);
+    QCOMPARE(modem.addresses, QStringList{"79001234567"});
 }
 
 QTEST_GUILESS_MAIN(DeliveryTest)

@@ -1,7 +1,10 @@
+#include "core/sms/sending_rules.h"
 #include "support/ui_fixture.h"
 #include "ui/settings/parameters_window.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 using namespace tavrel;
@@ -12,6 +15,7 @@ class ParametersWindowTest : public QObject
 
 private slots:
     void boxesInOrderOkWritesCancelDoesNot();
+    void quietHoursOffByDefaultAndKept();
 };
 
 void ParametersWindowTest::boxesInOrderOkWritesCancelDoesNot()
@@ -46,6 +50,31 @@ void ParametersWindowTest::boxesInOrderOkWritesCancelDoesNot()
     QCOMPARE(f.ctx->settings.value("Par", "gu"), QStringLiteral("1"));
     QCOMPARE(f.ctx->settings.value("Par", "neo"), QStringLiteral("0"));
     QCOMPARE(f.ctx->settings.value("Par", "su"), QStringLiteral("0"));
+}
+
+void ParametersWindowTest::quietHoursOffByDefaultAndKept()
+{
+    test::UiFixture f;
+    f.open();
+    ui::ParametersWindow w(*f.ctx);
+    w.show();
+    QVERIFY(!w.quietHours()->isChecked());
+    w.accept();
+    QVERIFY(!sms::quietHours(f.ctx->settings));
+
+    w.show();
+    w.quietHours()->setChecked(true);
+    w.quietFrom()->setTime(QTime(21, 30));
+    w.accept();
+    const std::optional<sms::QuietHours> kept = sms::quietHours(f.ctx->settings);
+    QVERIFY(kept);
+    QCOMPARE(kept->nowText(), "Сейчас ночное время (21:30–08:00).");
+    QVERIFY(kept->contains(QTime(23, 0)) && kept->contains(QTime(7, 59)));
+    QVERIFY(!kept->contains(QTime(8, 0)) && !kept->contains(QTime(12, 0)));
+
+    w.show();
+    QVERIFY(w.quietHours()->isChecked());
+    QCOMPARE(w.quietFrom()->time(), QTime(21, 30));
 }
 
 QTEST_MAIN(ParametersWindowTest)

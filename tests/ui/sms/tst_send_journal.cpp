@@ -2,6 +2,8 @@
 #include "core/sms/delivery_reports.h"
 #include "core/sms/message_format.h"
 #include "core/sms/school_records.h"
+#include "core/sms/send_state.h"
+#include "core/sms/sending_rules.h"
 #include "io/workbook/outbox_sheet.h"
 #include "support/fake_shell.h"
 #include "support/ui_fixture.h"
@@ -75,6 +77,7 @@ private slots:
     void sendAllMarksRowsAndSaysSo();
     void checkStatusShowsWhatArrived();
     void noChannelOrNoListSendsNothing();
+    void quietHoursAndUncertainRowsAreAskedAbout();
     void deleteAsksThenRemovesTheRow();
     void excelSheetHoldsTheList();
     void closeEmptiesThePanels();
@@ -220,7 +223,12 @@ void SendJournalTest::sendAllMarksRowsAndSaysSo()
     QVERIFY(channels.sent.isEmpty());
     w->action("Отправить")->trigger();
 
-    QCOMPARE(f->asker.questions, QStringList(2, "Отправить сообщения?"));
+    int parts = 0;
+    for (const sms::OutgoingRow& r : w->rows())
+        parts += *r.smsParts;
+    const QString cost =
+        QStringLiteral("2 сообщений, %1 SMS, около %2 руб.").arg(parts).arg(parts * 2);
+    QCOMPARE(f->asker.questions, QStringList(2, "Отправить сообщения?\n" + cost));
     QCOMPARE(channels.sent, (QStringList{"79001234567", "79005555555"}));
     QCOMPARE(w->grid()->model()->index(1, 4).data().toString(), "Отправлено");
     QCOMPARE(w->counter()->text(), "Всего:2 из 2");
@@ -231,7 +239,8 @@ void SendJournalTest::sendAllMarksRowsAndSaysSo()
     f->asker.confirmAnswers << QList<bool>{true};
     w->grid()->selectAll();
     w->action("Отправить выбранным")->trigger();
-    QCOMPARE(f->asker.questions.last(), "Отправить сообщения выбранным?");
+    QCOMPARE(f->asker.questions.last(),
+             "Отправить сообщения выбранным?\n0 сообщений, 0 SMS, около 0 руб.");
     QCOMPARE(channels.sent.size(), 2);
 }
 
@@ -282,6 +291,42 @@ void SendJournalTest::noChannelOrNoListSendsNothing()
     QVERIFY(channels.sent.isEmpty());
     QCOMPARE(f->asker.messages.size(), 1);
     QCOMPARE(w->grid()->model()->index(0, 4).data().toString(), QString());
+}
+
+// Inside quiet hours the user is asked; a row left in flight by a crash is asked about once and,
+// answered No, stays shown as uncertain and is not sent.
+void SendJournalTest::quietHoursAndUncertainRowsAreAskedAbout()
+{
+    ui::SendJournalWindow* w = open();
+    composeExampleWeek(w);
+    const sms::OutgoingRow first = w->rows().first();
+    QCOMPARE(sms::claimRow(*f->db, first, *sms::outboxGeneration(*f->db), "modem").claim,
+             sms::Claim::Claimed);
+    const QTime now = QTime::currentTime();
+    const sms::QuietHours around{now.addSecs(-3600), now.addSecs(3600)};
+    sms::setQuietHours(f->ctx->settings, around);
+
+    f->asker.confirmAnswers << QList<bool>{true, false};
+    w->action("Отправить")->trigger(); // not at night
+    QVERIFY(channels.sent.isEmpty());
+    QCOMPARE(f->asker.questions.last(), around.nowText() + " Отправить всё равно?");
+    QCOMPARE(around.nowText(),
+             QStringLiteral("Сейчас ночное время (%1–%2).")
+                 .arg(around.from.toString("HH:mm"), around.to.toString("HH:mm")));
+
+    f->asker.confirmAnswers << QList<bool>{true, true, false};
+    w->action("Отправить")->trigger();
+    QCOMPARE(f->asker.questions.last(),
+             "1 сообщений могли уйти перед сбоем. Отправить их ещё раз?");
+    QCOMPARE(channels.sent, QStringList{"79005555555"});
+    QCOMPARE(w->grid()->model()->index(0, 6).data().toString(), "Не известно, отправлено ли");
+    QCOMPARE(w->grid()->model()->index(1, 4).data().toString(), "Отправлено");
+
+    const qsizetype asked = f->asker.questions.size();
+    f->asker.confirmAnswers << QList<bool>{true, true};
+    w->action("Отправить")->trigger();
+    QCOMPARE(f->asker.questions.size(), asked + 2); // the send and the night, not the crash again
+    QCOMPARE(channels.sent, QStringList{"79005555555"});
 }
 
 void SendJournalTest::deleteAsksThenRemovesTheRow()
