@@ -149,7 +149,8 @@ int runRssExport(Context& ctx, const QMap<QString, QString>& args)
         rss::exportFeed(*store, feed, request, io::ftpTransfers(io::ftpAccount(feed)));
     if (!result.done()) {
         // The file is written before the upload is tried.
-        if (QFileInfo::exists(request.path) && result.message.startsWith(QString::fromUtf8(rss::kUploadFailed)))
+        if (QFileInfo::exists(request.path) &&
+            result.message.startsWith(QString::fromUtf8(rss::kUploadFailed)))
             ctx.out << "Файл RSS записан: " << request.path << Qt::endl;
         return ctx.fail(result.message);
     }

@@ -50,8 +50,7 @@ QString reasonOf(CURLcode code, const char* detail)
 
 struct Transfer
 {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{curl_easy_init(),
-                                                             &curl_easy_cleanup};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl{curl_easy_init(), &curl_easy_cleanup};
     char errorText[CURL_ERROR_SIZE] = {};
     QByteArray url, user, password;
 };
@@ -87,29 +86,14 @@ bool prepare(Transfer& t, const FtpAccount& account, const QString& name, QStrin
 
 size_t store(char* data, size_t size, size_t count, void* target)
 {
-    auto* file = static_cast<QSaveFile*>(target);
-    return size_t(file->write(data, qint64(size * count)));
-}
-
-struct Source
-{
-    QByteArray bytes;
-    qsizetype at = 0;
-};
-
-size_t feed(char* buffer, size_t size, size_t count, void* source)
-{
-    auto* s = static_cast<Source*>(source);
-    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), s->bytes.size() - s->at);
-    memcpy(buffer, s->bytes.constData() + s->at, size_t(n));
-    s->at += n;
-    return size_t(n);
+    // A short count tells libcurl to stop: the disk refused the bytes.
+    const qint64 written = static_cast<QSaveFile*>(target)->write(data, qint64(size * count));
+    return written < 0 ? 0 : size_t(written);
 }
 
 } // namespace
 
-QString fetchFtpFile(const FtpAccount& account, const QString& remoteName,
-                     const QString& localPath)
+QString fetchFtpFile(const FtpAccount& account, const QString& remoteName, const QString& localPath)
 {
     ensureCurlReady();
     const QString failure = QStringLiteral("Не удаётся получить файл %1 с FTP: %2");
@@ -138,14 +122,14 @@ QString uploadFtpFile(const FtpAccount& account, const QString& localPath)
     QFile local(localPath);
     if (!local.open(QIODevice::ReadOnly))
         return local.errorString();
-    Source source{local.readAll()};
+    UploadSource source{local.readAll()};
     Transfer t;
     QString reason;
     if (!prepare(t, account, QFileInfo(localPath).fileName(), &reason))
         return reason;
     CURL* h = t.curl.get();
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &feed);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &feedUpload);
     curl_easy_setopt(h, CURLOPT_READDATA, &source);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.bytes.size()));
     const CURLcode code = curl_easy_perform(h);

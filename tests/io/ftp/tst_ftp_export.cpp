@@ -7,7 +7,6 @@
 #include "support/fake_server.h"
 #include "support/test_store.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,14 +46,16 @@ private slots:
                                  "SELECT Schet, Klass, ?, 'Собрание в 18:00', ? FROM Ucheniki"),
                   {m_db->date(QDate(2010, 9, 2)), false});
         m_server = std::make_unique<test::FakeServer>();
-        QVERIFY(m_server->start(QStringLiteral("ftp_server.py"),
-                                {m_remote.path(), QStringLiteral("школа"), QStringLiteral("secret")}));
+        QVERIFY(
+            m_server->start(QStringLiteral("ftp_server.py"),
+                            {m_remote.path(), QStringLiteral("school"), QStringLiteral("secret")}));
+        m_request = {};
         m_request.period = {QDate(2010, 9, 1), QDate(2010, 9, 7)};
         m_request.path = m_local.filePath(QStringLiteral("tavrel.xml"));
         m_request.today = QDate(2010, 9, 8);
-        m_channel = {QStringLiteral("Школа"), QStringLiteral("http://school"),
-                     QStringLiteral("Оценки"), host(m_server->port()), QStringLiteral("школа"),
-                     QStringLiteral("secret")};
+        m_channel = {QStringLiteral("Школа"),  QStringLiteral("http://school"),
+                     QStringLiteral("Оценки"), host(m_server->port()),
+                     QStringLiteral("school"), QStringLiteral("secret")};
     }
 
     void cleanup()
@@ -79,8 +80,8 @@ private slots:
                                       << QStringLiteral("на сервере нет такого файла");
         QTest::newRow("wrong password") << true << QStringLiteral("wrong") << false
                                         << QStringLiteral("сервер не принял имя или пароль");
-        QTest::newRow("no server") << true << QStringLiteral("secret") << true
-                                   << QStringLiteral("сервер не отвечает");
+        QTest::newRow("no server")
+            << true << QStringLiteral("secret") << true << QStringLiteral("сервер не отвечает");
     }
 
     void fetchFailureTouchesNothing()
@@ -93,11 +94,8 @@ private slots:
             QVERIFY(put(m_remote.filePath(QStringLiteral("tavrel.xml")), kEmptyFeed));
         QVERIFY(sms::replaceOutbox(*m_db, {sms::OutgoingRow{.klass = QStringLiteral("5Б")}}));
         m_channel.password = password;
-        if (closedPort) {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            m_channel.host = host(probe.serverPort());
-        } // the port is free again once the probe is gone
+        if (closedPort)
+            m_server->stop(); // nothing answers on its port any more
         const OperationResult result = exportFeed();
         QCOMPARE(result.outcome, OperationResult::Failed);
         QCOMPARE(result.message,
