@@ -4,6 +4,7 @@
 #include "core/maintenance/backup.h"
 #include "core/maintenance/csv_export.h"
 #include "core/maintenance/rollover.h"
+#include "core/rss/feed_export.h"
 #include "core/security/secret_store.h"
 #include "core/settings/settings.h"
 #include "io/mail/mailbox.h"
@@ -27,6 +28,7 @@ private slots:
     void exportCsv();
     void archiveMail_data();
     void archiveMail();
+    void exportRss();
 
 private:
     // The school's mailbox, with the SMTP server at `port` on this machine.
@@ -212,6 +214,44 @@ void MaintenanceCliTest::archiveMail()
                  failed.err.trimmed().count(u'\n') == 1,
              qPrintable(failed.err));
     QVERIFY(QFileInfo::exists(m_dir->filePath(archive)));
+}
+
+// The feed of one class is written and uploaded with the settings of section rss; the
+// recipients are one class or one pupil, never both.
+void MaintenanceCliTest::exportRss()
+{
+    {
+        auto db = open();
+        QVERIFY(db->run("INSERT INTO Mess (Ssil, Klass, Data, Mess, Otp) SELECT Schet, Klass, ?, "
+                        "'Экскурсия', ? FROM Ucheniki",
+                        {db->date(QDate(2010, 9, 2)), false})
+                    .isActive());
+    }
+    QTemporaryDir remote;
+    test::FakeServer server;
+    QVERIFY(server.start("ftp_server.py", {remote.path(), "school", "secret"}));
+    QFile seed(remote.filePath("feed.xml"));
+    QVERIFY(seed.open(QIODevice::WriteOnly));
+    seed.write("<rss>\r\n<channel>\r\n</channel>\r\n</rss>\r\n");
+    seed.close();
+    rss::FeedSettings feed{"Школа",  "http://school",
+                           "Оценки", QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                           "school", "secret"};
+    QVERIFY(rss::saveFeedSettings(settings::Settings(m_dir->path()),
+                                  security::SecretStore(m_dir->path()), feed));
+    const QString file = m_dir->filePath("feed.xml");
+    const QStringList period{"export", "rss", "--from", "01.09.2010", "--to", "07.09.2010"};
+    QCOMPARE(inFolder(period + QStringList{"--class", "9а", "--pupil", "1", file}).status, 2);
+    const test::CliRun run = inFolder(period + QStringList{"--class", "9а", file, "--upload"});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(run.out, "Файл RSS записан: " + file + "\nФайл загружен на FTP\n");
+    QFile local(file);
+    QFile uploaded(remote.filePath("feed.xml"));
+    QVERIFY(local.open(QIODevice::ReadOnly) && uploaded.open(QIODevice::ReadOnly));
+    const QByteArray bytes = local.readAll();
+    QCOMPARE(uploaded.readAll(), bytes);
+    QCOMPARE(bytes.count("<item>"), 1);
+    QVERIFY(bytes.contains("<title></title>")); // the class's one pupil has no first name
 }
 
 QTEST_GUILESS_MAIN(MaintenanceCliTest)

@@ -16,6 +16,8 @@ const QString kSmtpSection = QStringLiteral("Smtp");
 const QString kSmtpKey = QStringLiteral("ServerPassword");
 const QString kSoapSection = QStringLiteral("Soap");
 const QString kSoapKey = QStringLiteral("pas");
+const QString kFtpSection = QStringLiteral("rss");
+const QString kFtpKey = QStringLiteral("pass");
 
 // A password an older file left in Tavrel.ini: nothing when the key is missing or empty.
 std::optional<QString> iniPassword(const settings::Settings& settings, const QString& section,
@@ -54,6 +56,20 @@ std::optional<QString> storedPassword(const SecretStore& store, const QString& n
         return std::nullopt;
     }
     return kept.value_or(QString());
+}
+
+// A password kept under `name` whose older copy lived in Tavrel.ini only.
+std::optional<QString> movedIniPassword(const SecretStore& store,
+                                        const settings::Settings& settings, const QString& name,
+                                        const QString& section, const QString& key, QString* error)
+{
+    if (const auto legacy = iniPassword(settings, section, key)) {
+        // Kept where it was when the store cannot take it: the password is not lost.
+        if (store.set(name, *legacy, error))
+            settings.remove(section, key, error);
+        return *legacy;
+    }
+    return storedPassword(store, name, error);
 }
 
 } // namespace
@@ -131,12 +147,8 @@ bool SecretStore::remove(const QString& name, QString* error) const
 std::optional<QString> gatewayPassword(const SecretStore& store, const settings::Settings& settings,
                                        QString* error)
 {
-    if (const auto legacy = iniPassword(settings, kSoapSection, kSoapKey)) {
-        // Kept where it was when the store cannot take it: the password is not lost.
-        storeGatewayPassword(store, settings, *legacy, error);
-        return *legacy;
-    }
-    return storedPassword(store, QString::fromLatin1(SecretStore::kSoap), error);
+    return movedIniPassword(store, settings, QString::fromLatin1(SecretStore::kSoap), kSoapSection,
+                            kSoapKey, error);
 }
 
 std::optional<QString> mailPassword(const SecretStore& store, const settings::Settings& settings,
@@ -165,6 +177,20 @@ bool storeGatewayPassword(const SecretStore& store, const settings::Settings& se
 {
     return store.set(QString::fromLatin1(SecretStore::kSoap), password, error) &&
            settings.remove(kSoapSection, kSoapKey, error);
+}
+
+std::optional<QString> ftpPassword(const SecretStore& store, const settings::Settings& settings,
+                                   QString* error)
+{
+    return movedIniPassword(store, settings, QString::fromLatin1(SecretStore::kFtp), kFtpSection,
+                            kFtpKey, error);
+}
+
+bool storeFtpPassword(const SecretStore& store, const settings::Settings& settings,
+                      const QString& password, QString* error)
+{
+    return store.set(QString::fromLatin1(SecretStore::kFtp), password, error) &&
+           settings.remove(kFtpSection, kFtpKey, error);
 }
 
 } // namespace tavrel::security

@@ -25,6 +25,7 @@ public:
     // Names under which the program keeps its passwords.
     static constexpr auto kSmtp = "smtp";
     static constexpr auto kSoap = "soap";
+    static constexpr auto kFtp = "ftp";
 
     explicit SecretStore(const QString& dataFolder);
 
@@ -65,5 +66,14 @@ bool storeMailPassword(const SecretStore& store, const settings::Settings& setti
 // Puts the gateway password into the store and clears the copy older files kept.
 bool storeGatewayPassword(const SecretStore& store, const settings::Settings& settings,
                           const QString& password, QString* error = nullptr);
+
+// The FTP password of the RSS export, empty or nothing as for the gateway's. One that older files
+// kept in Tavrel.ini (rss/pass) is used, moved into the store and taken out of the file.
+std::optional<QString> ftpPassword(const SecretStore& store, const settings::Settings& settings,
+                                   QString* error = nullptr);
+
+// Puts the FTP password into the store and clears the copy older files kept.
+bool storeFtpPassword(const SecretStore& store, const settings::Settings& settings,
+                      const QString& password, QString* error = nullptr);
 
 } // namespace tavrel::security

@@ -51,21 +51,6 @@ int watch(CURL*, curl_infotype type, char* data, size_t size, void* target)
     return 0;
 }
 
-struct Upload
-{
-    QByteArray bytes;
-    qsizetype at = 0;
-};
-
-size_t feed(char* buffer, size_t size, size_t count, void* source)
-{
-    auto* up = static_cast<Upload*>(source);
-    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), up->bytes.size() - up->at);
-    memcpy(buffer, up->bytes.constData() + up->at, size_t(n));
-    up->at += n;
-    return size_t(n);
-}
-
 } // namespace
 
 std::optional<MailServer> parseMailServer(const QString& field)
@@ -224,12 +209,12 @@ sms::SendResult MailChannel::send(const QString& address, const QString& text)
         return {SendOutcome::Failed, kConnectFailed};
 
     Envelope envelope(m_account, *parseMailServer(m_account.server), address);
-    Upload upload{composeMail({m_account.from, address, m_account.subject}, text,
-                              QDateTime::currentDateTime()),
-                  0};
+    UploadSource upload{composeMail({m_account.from, address, m_account.subject}, text,
+                                    QDateTime::currentDateTime()),
+                        0};
     setUpEnvelope(h, envelope, m_options);
     curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, &feed);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &feedUpload);
     curl_easy_setopt(h, CURLOPT_READDATA, &upload);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
 

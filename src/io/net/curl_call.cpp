@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -28,6 +30,15 @@ void setUpTransfer(CURL* handle, const char* protocols, const NetOptions& option
     if (const QByteArray caFile = options.caFile.toLocal8Bit(); !caFile.isEmpty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+}
+
+size_t feedUpload(char* buffer, size_t size, size_t count, void* source)
+{
+    auto* up = static_cast<UploadSource*>(source);
+    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), up->bytes.size() - up->at);
+    memcpy(buffer, up->bytes.constData() + up->at, size_t(n));
+    up->at += n;
+    return size_t(n);
 }
 
 void runAside(const std::function<void()>& work)

@@ -4,6 +4,8 @@
 
 #include "curl_call.h"
 
+#include <QByteArray>
+
 #include <curl/curl.h>
 
 namespace tavrel::io {
@@ -14,5 +16,14 @@ namespace tavrel::io {
 // certificate and name are verified, against `options.caFile` when one is given; and no proxy,
 // so the login and password go to the server the settings name and nowhere else.
 void setUpTransfer(CURL* handle, const char* protocols, const NetOptions& options);
+
+// Bytes held in memory that an upload reads: give `&feedUpload` as CURLOPT_READFUNCTION and the
+// source as CURLOPT_READDATA.
+struct UploadSource
+{
+    QByteArray bytes;
+    qsizetype at = 0;
+};
+size_t feedUpload(char* buffer, size_t size, size_t count, void* source);
 
 } // namespace tavrel::io

@@ -18,6 +18,7 @@
 #include "ui/payments/payment_windows.h"
 #include "ui/pupils/register_window.h"
 #include "ui/refs/reference_windows.h"
+#include "ui/rss/rss_export_window.h"
 #include "ui/schedule/timetable_window.h"
 #include "ui/security/security_window.h"
 #include "ui/sms/sending_channels.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     m_security = new SecurityWindow(ctx, this);
     m_gatewayAccount = new GatewayAccountWindow(ctx, this);
     m_mailbox = new MailboxWindow(ctx, this);
+    m_rssExport = new RssExportWindow(ctx, m_dialogs->references().sendingPupilPicker(), this);
     setUpModem();
     // A journal refreshes itself each time it becomes the active child window.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -163,7 +165,7 @@ void MainWindow::buildMenus()
          [](MainWindow* w) { w->toggleArchiveOnExit(w->action("archiveOnExit")->isChecked()); },
          true},
         {u"Архивация", u"Экспорт в CSV", "csvExport", "", [](MainWindow* w) { w->exportCsv(); }},
-        {u"Архивация", u"Экспорт в RSS", "rssExport", "", {}},
+        {u"Архивация", u"Экспорт в RSS", "rssExport", "", dialog(&MainWindow::m_rssExport)},
         {u"Архивация", u"Экспорт в mySQL", "mysqlExport", "", {}},
         {u"Помощь", u"Справка", "help", "", [](MainWindow* w) { w->openManual(); }},
         {u"Помощь", u"Посетить сайт программы", "website", "",

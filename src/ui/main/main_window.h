@@ -40,6 +40,7 @@ class SendingChannels;
 class SecurityWindow;
 class GatewayAccountWindow;
 class MailboxWindow;
+class RssExportWindow;
 class ModemSettingsWindow;
 class PaymentWindows;
 class StartPanel;
@@ -194,6 +195,7 @@ private:
     QTimer* m_inboxTimer = nullptr;
     GatewayAccountWindow* m_gatewayAccount = nullptr;
     MailboxWindow* m_mailbox = nullptr;
+    RssExportWindow* m_rssExport = nullptr;
     std::unique_ptr<io::GatewayChannel> m_gatewayChannel;
     std::unique_ptr<SendingChannels> m_sendingChannels;
 };

@@ -36,6 +36,17 @@ QStringList SendingPupilPicker::cells(const refs::PupilPick& pupil) const
             pupil.patronymic, pupil.phone,   pupil.carrier};
 }
 
+QString SendingPupilPicker::pick(int mode)
+{
+    setMode(mode);
+    QString line;
+    const QMetaObject::Connection c = connect(this, &SendingPupilPicker::picked, this,
+                                              [&line](const QString& text) { line = text; });
+    exec();
+    disconnect(c);
+    return line;
+}
+
 QString SendingPupilPicker::currentLine() const
 {
     const auto pupil = currentPupil();

@@ -23,6 +23,10 @@ public:
 
     void refresh() override;
 
+    // Shows the picker modal in the mode; the picked pupil's line (then currentKey() is that
+    // pupil), or an empty text when it was closed without a pick.
+    QString pick(int mode);
+
 signals:
     void picked(const QString& text);
 

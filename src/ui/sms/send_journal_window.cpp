@@ -255,12 +255,7 @@ void SendJournalWindow::scopeChanged()
 
 void SendJournalWindow::pickPupil()
 {
-    m_pupilPicker.setMode(3);
-    QString line;
-    const QMetaObject::Connection c = connect(&m_pupilPicker, &SendingPupilPicker::picked, this,
-                                              [&line](const QString& text) { line = text; });
-    m_pupilPicker.exec();
-    disconnect(c);
+    const QString line = m_pupilPicker.pick(3);
     if (line.isEmpty())
         return;
     m_pupilLabel->setText(line);

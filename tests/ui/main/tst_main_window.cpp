@@ -34,10 +34,10 @@ namespace {
 
 // Items that no right governs and whose windows exist: they stay enabled for every user.
 const QStringList kUngovernedBuilt = {
-    "csvExport",      "parameters",       "archiveOnExit",   "help",          "website",
-    "mailDevelopers", "versionHistory",   "about",           "exit",          "teachers",
-    "messageFormat",  "requestsButton",   "gatewaySettings", "gatewayButton", "paidList",
-    "expiredList",    "expiringTodayList"};
+    "csvExport", "rssExport",      "parameters",       "archiveOnExit",   "help",
+    "website",   "mailDevelopers", "versionHistory",   "about",           "exit",
+    "teachers",  "messageFormat",  "requestsButton",   "gatewaySettings", "gatewayButton",
+    "paidList",  "expiredList",    "expiringTodayList"};
 // Items governed by a right whose windows exist.
 const QStringList kGovernedBuilt = {
     "registerJournal",  "classes",        "subjects",    "carriers",      "gradeNotes",
@@ -140,7 +140,7 @@ void MainWindowTest::freshStartEnablesWhatIsBuilt()
     for (const QString& name : kUngovernedBuilt + kGovernedBuilt)
         QVERIFY2(window.action(name)->isEnabled(), qPrintable(name));
     // Windows of later work are present but not yet enabled.
-    for (const char* name : {"rssExport", "mysqlExport"})
+    for (const char* name : {"mysqlExport"})
         QVERIFY2(!window.action(name)->isEnabled(), name);
 }
 
