@@ -236,7 +236,7 @@ std::optional<QList<sms::OutgoingRow>> rebuildFeedOutbox(db::Database& db, const
     if (!pupils)
         return std::nullopt;
     const auto rows = feedItems(db, *pupils, period, error);
-    if (!rows || !sms::replaceOutbox(db, *rows, error))
+    if (!rows || !sms::replaceOutbox(db, *rows, sms::Period{period.from, period.to, true}, error))
         return std::nullopt;
     return rows;
 }

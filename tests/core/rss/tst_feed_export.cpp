@@ -136,7 +136,8 @@ private slots:
     void itemTextsAndOutgoingList()
     {
         // The send journal's rows are replaced.
-        QVERIFY(sms::replaceOutbox(*m_db, {sms::OutgoingRow{.klass = QStringLiteral("old")}}));
+        QVERIFY(sms::replaceOutbox(*m_db, {sms::OutgoingRow{.klass = QStringLiteral("old")}},
+                                   sms::Period{QDate::currentDate()}));
         QString error;
         const auto rows = rss::rebuildFeedOutbox(*m_db, kWeek, {}, &error);
         QVERIFY2(rows, qPrintable(error));

@@ -92,7 +92,8 @@ private slots:
         QFETCH(QString, reason);
         if (seed)
             QVERIFY(put(m_remote.filePath(QStringLiteral("tavrel.xml")), kEmptyFeed));
-        QVERIFY(sms::replaceOutbox(*m_db, {sms::OutgoingRow{.klass = QStringLiteral("5Б")}}));
+        QVERIFY(sms::replaceOutbox(*m_db, {sms::OutgoingRow{.klass = QStringLiteral("5Б")}},
+                                   sms::Period{QDate::currentDate()}));
         m_channel.password = password;
         if (closedPort)
             m_server->stop(); // nothing answers on its port any more

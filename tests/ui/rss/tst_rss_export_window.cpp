@@ -71,7 +71,8 @@ private slots:
     // "Просмотр" rebuilds the outgoing list and shows its rows with their count.
     void previewShowsTheItems()
     {
-        QVERIFY(sms::replaceOutbox(*f->db, {sms::OutgoingRow{.klass = QStringLiteral("old")}}));
+        QVERIFY(sms::replaceOutbox(*f->db, {sms::OutgoingRow{.klass = QStringLiteral("old")}},
+                                   sms::Period{QDate::currentDate()}));
         QString status;
         QString text;
         QTimer::singleShot(0, this, [&] {

@@ -46,7 +46,10 @@ public:
     sms::SendResult send(const QString& address, const QString&) override
     {
         sent << address;
-        return {sms::SendOutcome::Sent, {}, {{1, 1, int(sent.size())}}};
+        sms::SendResult result(sms::SendOutcome::Sent, {});
+        result.parts = 1;
+        result.accepted = {{1, 1, int(sent.size())}};
+        return result;
     }
     std::optional<int> collectDeliveryReports(QString* error) override
     {

@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -79,6 +80,8 @@ QString describe(QWidget* w)
 {
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())
         return b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable())
+        return g->title();
     for (const QLabel* l : w->window()->findChildren<QLabel*>())
         if (l->buddy() == w)
             return l->text().remove(QRegularExpression("<[^>]*>"));
@@ -132,7 +135,8 @@ void DialogFieldsTest::tabWalksTopToBottom_data()
          "Импорт ексель - не загружать повторы оценок", "Скрыть в журналах неоплативших",
          "Не выгружать в ексель сроки оплаты", "Не выгружать в ексель примечания, тарифы, ID",
          "Не загружать в ексель примечания, тарифы, ID", "Не загружать в ексель сроки оплаты",
-         "Не выгружать в ексель список учеников", "OK", "Отмена"});
+         "Не выгружать в ексель список учеников", "Не отправлять сообщения в ночное время", "OK",
+         "Отмена"});
     row("pupil editor", [](auto& c, auto& d) { return new ui::PupilEditor(c, {}, {}, &d.host); },
         "",
         {"Школа:",
