@@ -98,7 +98,12 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     resize(1000, 700);
 }
 
-MainWindow::~MainWindow() = default;
+// The child windows are hidden as the base class tears them down, and the area then announces
+// activations; by that time this window is no longer a MainWindow to answer them.
+MainWindow::~MainWindow()
+{
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 QAction* MainWindow::makeAction(const ItemSpec& item)
 {
