@@ -5,6 +5,7 @@
 #include "core/db/work.h"
 #include "core/security/secret_store.h"
 #include "core/settings/settings.h"
+#include "core/sms/outbox_lock.h"
 #include "core/text/cp1251.h"
 #include "core/text/dates.h"
 
@@ -232,6 +233,13 @@ std::optional<QList<sms::OutgoingRow>> rebuildFeedOutbox(db::Database& db, const
                                                          const Recipients& recipients,
                                                          QString* error)
 {
+    // The feed's rows replace the send journal's list, so this is composing like any other: a
+    // workstation sending that list meanwhile must not have it changed under it.
+    const sms::OutboxLock lock(db, sms::OutboxWork::Composing);
+    if (!lock.held()) {
+        fail(error, lock.refusal());
+        return std::nullopt;
+    }
     const auto pupils = pupilsWithUnsentRecords(db, period, recipients, error);
     if (!pupils)
         return std::nullopt;
